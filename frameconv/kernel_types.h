@@ -1,0 +1,28 @@
+// Function-pointer types of the converter's kernel families. Every form of a kernel,
+// plain or vector, has exactly its family's signature.
+#pragma once
+
+#include <cstdint>
+
+// A packed conversion, either direction: packed picture <-> planar 4:2:0 planes.
+// With flip the packed picture is walked from its last row upwards.
+using PackedKernel = void (*)(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
+                              int yStride, int uvStride, int width, int height, int flip);
+
+// The planar 4:2:0 copy, each plane to the plane of the same role; with flip it mirrors.
+using PlanarCopyKernel = void (*)(uint8_t* yOut, uint8_t* uOut, uint8_t* vOut, int yOutStride,
+                                  int uvOutStride, uint8_t* yIn, uint8_t* uIn, uint8_t* vIn,
+                                  int yInStride, int uvInStride, int width, int height, int flip);
+
+// A deinterlacing row kernel: `groups` 4-byte groups of one output row from input rows
+// `in`, `in + inStride` and (for three-row kernels) `in + 2 * inStride`. 0 groups writes nothing.
+using RowKernel = void (*)(uint8_t* out, const uint8_t* in, int groups, int inStride);
+
+// Ends the CPU's MMX state after a kernel, or does nothing.
+using EndMmxFunction = void (*)();
+
+// One slot of the kernel table: slot 39 holds a planar copy, the others packed conversions.
+union KernelSlot {
+  PackedKernel packed;
+  PlanarCopyKernel planarCopy;
+};

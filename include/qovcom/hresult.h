@@ -1,0 +1,54 @@
+// HRESULT and the standard result codes.
+#pragma once
+
+#include "wintypes.h"
+
+using HRESULT = int32_t;
+
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr HRESULT MakeHResult(uint32_t value) { return static_cast<HRESULT>(value); }
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_NOTIMPL = MakeHResult(0x80004001);
+constexpr HRESULT E_NOINTERFACE = MakeHResult(0x80004002);
+constexpr HRESULT E_POINTER = MakeHResult(0x80004003);
+constexpr HRESULT E_ABORT = MakeHResult(0x80004004);
+constexpr HRESULT E_FAIL = MakeHResult(0x80004005);
+constexpr HRESULT E_UNEXPECTED = MakeHResult(0x8000FFFF);
+constexpr HRESULT E_ACCESSDENIED = MakeHResult(0x80070005);
+constexpr HRESULT E_HANDLE = MakeHResult(0x80070006);
+constexpr HRESULT E_OUTOFMEMORY = MakeHResult(0x8007000E);
+constexpr HRESULT E_INVALIDARG = MakeHResult(0x80070057);
+constexpr HRESULT CLASS_E_NOAGGREGATION = MakeHResult(0x80040110);
+constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHResult(0x80040111);
+constexpr HRESULT REGDB_E_CLASSNOTREG = MakeHResult(0x80040154);
+constexpr HRESULT REGDB_E_READREGDB = MakeHResult(0x80040150);
+constexpr HRESULT REGDB_E_WRITEREGDB = MakeHResult(0x80040151);
+constexpr HRESULT REGDB_E_KEYMISSING = MakeHResult(0x80040152);
+constexpr HRESULT CO_E_NOTINITIALIZED = MakeHResult(0x800401F0);
+constexpr HRESULT CO_E_CLASSSTRING = MakeHResult(0x800401F3);
+constexpr HRESULT CO_E_DLLNOTFOUND = MakeHResult(0x800401F8);
+constexpr HRESULT CO_E_ERRORINDLL = MakeHResult(0x800401F9);
+constexpr HRESULT CONNECT_E_NOCONNECTION = MakeHResult(0x80040200);
+constexpr HRESULT CONNECT_E_ADVISELIMIT = MakeHResult(0x80040201);
+constexpr HRESULT CONNECT_E_CANNOTCONNECT = MakeHResult(0x80040202);
+constexpr HRESULT DISP_E_UNKNOWNINTERFACE = MakeHResult(0x80020001);
+constexpr HRESULT DISP_E_MEMBERNOTFOUND = MakeHResult(0x80020003);
+constexpr HRESULT DISP_E_PARAMNOTFOUND = MakeHResult(0x80020004);
+constexpr HRESULT DISP_E_TYPEMISMATCH = MakeHResult(0x80020005);
+constexpr HRESULT DISP_E_UNKNOWNNAME = MakeHResult(0x80020006);
+constexpr HRESULT DISP_E_NONAMEDARGS = MakeHResult(0x80020007);
+constexpr HRESULT DISP_E_BADVARTYPE = MakeHResult(0x80020008);
+constexpr HRESULT DISP_E_EXCEPTION = MakeHResult(0x80020009);
+constexpr HRESULT DISP_E_OVERFLOW = MakeHResult(0x8002000A);
+constexpr HRESULT DISP_E_BADINDEX = MakeHResult(0x8002000B);
+constexpr HRESULT DISP_E_UNKNOWNLCID = MakeHResult(0x8002000C);
+constexpr HRESULT DISP_E_ARRAYISLOCKED = MakeHResult(0x8002000D);
+constexpr HRESULT DISP_E_BADPARAMCOUNT = MakeHResult(0x8002000E);
+constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = MakeHResult(0x8002000F);
+constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeHResult(0x8002802B);
+constexpr HRESULT TYPE_E_LIBNOTREGISTERED = MakeHResult(0x8002801D);
+constexpr HRESULT TYPE_E_CANTLOADLIBRARY = MakeHResult(0x80029C4A);
+constexpr HRESULT TYPE_E_INVALIDSTATE = MakeHResult(0x80028029);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# build.sh CONFIG: configures and builds one of the two trees.
+#   release  optimised build (build/release)
+#   sanitize AddressSanitizer + UndefinedBehaviorSanitizer (build/sanitize)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+config=${1:-release}
+jobs=$(nproc)
+case "$config" in
+  release)  cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
+  sanitize) cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+              -DQOV_SANITIZE=ON -DQOV_BUILD_BENCH=OFF >/dev/null ;;
+  *) echo "unknown configuration: $config" >&2; exit 2 ;;
+esac
+cmake --build "$root/build/$config" -j "$jobs"
