@@ -1,0 +1,121 @@
+#include "frame_converter.h"
+
+CFrameConverter::CFrameConverter()
+    : interpolationCodes{1, 2, 4, 8},
+      scaleNeeded(false),
+      fillBorder(false),
+      sourceSpace(0),
+      targetSpace(0),
+      verticalFlip(false),
+      work1{},
+      work2{},
+      pipeline(&CFrameConverter::ThrowNotApplied),
+      autoStrides(true),
+      cropScale(0),
+      resizingMode(0),
+      sourceFormat(DefaultFrameFormat()),
+      deinterlace(false),
+      deinterlaceMethod(0),
+      targetFormat(DefaultFrameFormat()),
+      borderGray(0) {}
+
+CFrameConverter::~CFrameConverter() { FreeBuffers(); }
+
+void CFrameConverter::FreeBuffers() {
+  if (work1.plane[0] != nullptr) FreeWorkBuffer(work1);
+  if (work2.plane[0] != nullptr) FreeWorkBuffer(work2);
+}
+
+void CFrameConverter::ApllySettings() {
+  const double ws = sourceFormat.width, hs = sourceFormat.height;
+  const double wd = targetFormat.width, hd = targetFormat.height;
+  const int32_t ax = sourceFormat.aspectX, ay = sourceFormat.aspectY;
+  const int32_t bx = targetFormat.aspectX, by = targetFormat.aspectY;
+
+  // Aspect fitting: between letterbox (cropScale 0) and crop (100), the picture keeps the
+  // source's display aspect on the target's.
+  double wNew = wd, hNew = hd;
+  fillBorder = false;
+  if (ax != 0 && ay != 0 && bx != 0 && by != 0) {
+    const double rs = static_cast<double>(ax) / ay;
+    const double rd = static_cast<double>(bx) / by;
+    const double hFit = hd * rd / rs;  // target rows covered when the width fills the target
+    const double wFit = wd * rs / rd;  // target columns covered when the height fills it
+    if (cropScale < 0 || cropScale > 100) cropScale = 0;
+    const double p = cropScale;
+    fillBorder = cropScale != 100;
+    if (hFit > hd) {
+      wNew = wFit + (wd - wFit) * p * 0.01;
+      hNew = wNew * hd / wFit;
+    } else {
+      hNew = hFit + (hd - hFit) * p * 0.01;
+      wNew = hNew * wd / hFit;
+    }
+  }
+  if (resizingMode < 0 || resizingMode > 3) resizingMode = 1;
+  if (deinterlaceMethod < 0 || deinterlaceMethod > 1) deinterlaceMethod = 0;
+
+  targetFormat.xFactor = wNew / ws;
+  targetFormat.yFactor = hNew / hs;
+  scaleNeeded = targetFormat.xFactor != 1.0 || targetFormat.yFactor != 1.0;
+
+  if (autoStrides) {
+    SetDefaultStrides(sourceFormat);
+    SetDefaultStrides(targetFormat);
+  }
+  const bool resize = sourceFormat.width != targetFormat.width ||
+                      sourceFormat.height != targetFormat.height || scaleNeeded;
+  sourceSpace = LayoutCode(sourceFormat.colorSpace);
+  targetSpace = LayoutCode(targetFormat.colorSpace);
+  verticalFlip = (sourceFormat.colorSpace & BottomUpFlag) != (targetFormat.colorSpace & BottomUpFlag);
+  route_ = ChooseRoute(sourceSpace, targetSpace);
+  // Pictures without rows or columns are converted by nothing.
+  if (sourceFormat.width <= 0 || sourceFormat.height <= 0 || targetFormat.width <= 0 ||
+      targetFormat.height <= 0)
+    route_ = Route::Unsupported;
+
+  FreeBuffers();
+
+  bool allocated = true;
+  if (deinterlace && resize) {
+    pipeline = &CFrameConverter::ConvertDeinterlaceResize;
+    allocated = AllocDeinterlaceResizeBuffers();
+  } else if (deinterlace) {
+    pipeline = &CFrameConverter::ConvertDeinterlace;
+    allocated = AllocDeinterlaceBuffers();
+  } else if (resize) {
+    pipeline = &CFrameConverter::ConvertResize;
+    allocated = AllocResizeBuffers();
+  } else {
+    pipeline = &CFrameConverter::ConvertDirect;
+  }
+  // Without its work pictures a pipeline would write through null planes: convert nothing.
+  if (!allocated) {
+    FreeBuffers();
+    pipeline = &CFrameConverter::ConvertNothing;
+  }
+}
+
+void CFrameConverter::ConvertFrame(uint8_t* source, uint8_t* target) {
+  AttachBuffer(sourceFormat, source);
+  AttachBuffer(targetFormat, target);
+  (this->*pipeline)();
+}
+
+void CFrameConverter::ThrowNotApplied() { throw "Method 'ApllySettings' must be called\n"; }
+
+CFrameConverter::Route CFrameConverter::ChooseRoute(int32_t sourceLayout, int32_t targetLayout) {
+  const bool sourcePlanar = IsPlanar420(sourceLayout);
+  const bool targetPlanar = IsPlanar420(targetLayout);
+  const bool sourcePacked = sourceLayout == ColorSpace::YUY2 || sourceLayout == ColorSpace::BGRA ||
+                            sourceLayout == ColorSpace::BGR;
+  if (sourcePlanar && targetPlanar) return Route::PlanarToPlanar;
+  if (sourcePacked && targetPlanar) return Route::PackedToPlanar;
+  if (sourcePlanar && (targetLayout == ColorSpace::BGRA || targetLayout == ColorSpace::BGR))
+    return Route::PlanarToPacked;
+  if (sourceLayout == ColorSpace::BGRA && targetLayout == ColorSpace::BGRA) return Route::BgraToBgra;
+  if (sourceLayout == ColorSpace::BGR && targetLayout == ColorSpace::BGRA) return Route::BgrToBgra;
+  if (sourceLayout == ColorSpace::BGRA && targetLayout == ColorSpace::BGR) return Route::BgraToBgr;
+  if (sourceLayout == ColorSpace::BGR && targetLayout == ColorSpace::BGR) return Route::BgrToBgr;
+  return Route::Unsupported;
+}

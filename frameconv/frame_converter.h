@@ -1,0 +1,101 @@
+// The frame converter: one picture of the source format into one picture of the target
+// format, with colour conversion, scaling about the centre with aspect fitting, a border,
+// vertical mirroring and deinterlacing.
+//
+// The owner writes the two format records and the settings straight into the object, calls
+// ApllySettings after every change (resizingMode and borderGray act without it), and then
+// ConvertFrame once per picture with two buffers it owns.
+#pragma once
+
+#include <cstdint>
+
+#include "color_kernel_table.h"
+#include "frame_format.h"
+
+class CFrameConverter : public CColorKernelTable {
+ public:
+  CFrameConverter();
+  ~CFrameConverter() override;
+  CFrameConverter(const CFrameConverter&) = delete;
+  CFrameConverter& operator=(const CFrameConverter&) = delete;
+
+  // Makes the written formats and settings effective: corrects settings out of range, works
+  // out the fitting and scale factors, chooses the pipeline and makes its work pictures. When a
+  // work picture cannot be allocated, later conversions leave the target untouched.
+  void ApllySettings();
+
+  // Binds the two records to the buffers and runs the pipeline. Before the first
+  // ApllySettings it throws the string "Method 'ApllySettings' must be called\n" and writes
+  // nothing. A pair of layouts that no pipeline converts leaves the target untouched.
+  void ConvertFrame(uint8_t* source, uint8_t* target);
+
+  // Releases the work pictures (each only when it has a buffer); the pipeline stays chosen,
+  // so ApllySettings must run again before the next picture.
+  void FreeBuffers();
+
+  using Pipeline = void (CFrameConverter::*)();
+
+  // Interpolation code handed to the resize for each resizing mode: nearest, linear, cubic, super.
+  int32_t interpolationCodes[4];
+  bool scaleNeeded;        // a scale factor of the target differs from 1.0
+  bool fillBorder;         // fitting is on and cropScale is not 100: resizes pre-fill the border
+  int32_t sourceSpace;     // source layout code, set by ApllySettings
+  int32_t targetSpace;     // target layout code, set by ApllySettings
+  bool verticalFlip;       // source and target differ in BottomUpFlag
+  FrameFormat work1;       // work pictures; their buffers belong to the converter
+  FrameFormat work2;
+  Pipeline pipeline;       // ThrowNotApplied until the first ApllySettings
+  bool autoStrides;        // ApllySettings resets both records' strides to their defaults
+  int32_t cropScale;       // 0 shows the whole picture with a border, 100 fills and crops
+  int32_t resizingMode;    // index into interpolationCodes; read at every picture
+  FrameFormat sourceFormat;
+  bool deinterlace;
+  int32_t deinterlaceMethod;  // 0 blends rows, 1 rebuilds the odd rows
+  FrameFormat targetFormat;
+  uint8_t borderGray;      // every byte of a packed border, the luma of a planar border
+
+ private:
+  // Which pair of layouts is converted; decided once by ApllySettings.
+  enum class Route {
+    Unsupported,
+    PlanarToPlanar,
+    PackedToPlanar,  // YUY2, BGRA or BGR into I420 or YV12
+    PlanarToPacked,  // I420 or YV12 into BGRA or BGR
+    BgraToBgra,
+    BgrToBgra,
+    BgraToBgr,
+    BgrToBgr,
+  };
+  static Route ChooseRoute(int32_t sourceLayout, int32_t targetLayout);
+
+  // The pipelines and their allocation steps (pipelines.cpp).
+  void ThrowNotApplied();
+  void ConvertNothing();
+  void ConvertDirect();
+  void ConvertResize();
+  void ConvertDeinterlace();
+  void ConvertDeinterlaceResize();
+  bool AllocResizeBuffers();
+  bool AllocDeinterlaceBuffers();
+  bool AllocDeinterlaceResizeBuffers();
+  bool MakeWork(FrameFormat& work, bool targetSize, bool targetCode);
+
+  // The stages (stages.cpp).
+  void ToPlanar(const FrameFormat& in, const FrameFormat& out);
+  void FromPlanar(const FrameFormat& in, const FrameFormat& out);
+  void PlanarCopy(const FrameFormat& in, const FrameFormat& out);
+  void ResizeBgra(const FrameFormat& in, const FrameFormat& out);
+  void ResizeBgr(const FrameFormat& in, const FrameFormat& out);
+  void ResizePlanar(const FrameFormat& in, const FrameFormat& out);
+  void ResizePacked(const FrameFormat& in, const FrameFormat& out, bool fourChannel);
+  void BgrToBgra(const FrameFormat& in, const FrameFormat& out);
+  void BgraToBgr(const FrameFormat& in, const FrameFormat& out);
+  void CopyOrMirrorBgra(const FrameFormat& in, const FrameFormat& out);
+  void CopyOrMirrorBgr(const FrameFormat& in, const FrameFormat& out);
+  void DeinterlaceBgra(const FrameFormat& in, const FrameFormat& out);
+  void DeinterlaceBgr(const FrameFormat& in, const FrameFormat& out);
+  void DeinterlacePlanar(const FrameFormat& in, const FrameFormat& out);
+  int32_t InterpolationCode() const;
+
+  Route route_ = Route::Unsupported;
+};

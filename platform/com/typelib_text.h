@@ -1,0 +1,27 @@
+// Text helpers of the type-library code: strict UTF-8 decoding and the letter-case-blind name
+// comparison that automation uses for member and type names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "qovcom/wintypes.h"
+
+namespace qovcom::typelib {
+
+// UTF-8 to UTF-16; nothing for malformed input (overlong forms, surrogates, code points past
+// U+10FFFF, cut sequences).
+std::optional<std::u16string> DecodeUtf8(std::string_view utf8);
+
+// ASCII text to UTF-16 (the caller has checked that every byte is below 0x80).
+std::u16string AsciiToU16(std::string_view ascii);
+
+// Equal when the two names differ at most in the case of ASCII letters.
+bool NamesEqualIgnoringCase(std::u16string_view a, std::u16string_view b);
+
+// Whether a NUL-terminated client string equals stored in any ASCII letter case; reads at most
+// stored.size() + 1 units of it.
+bool ClientNameMatches(const OLECHAR* client, std::u16string_view stored);
+
+}  // namespace qovcom::typelib
