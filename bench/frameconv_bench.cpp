@@ -206,19 +206,34 @@ void PrintRatio(const RatioReporter& r, const std::string& ours, const std::stri
   if (a > 0 && b > 0) std::printf("  %-32s / %-36s = %6.2f\n", ours.c_str(), other.c_str(), a / b);
 }
 
+// "/WxH", the suffix that names a benchmark's picture size.
+std::string SizeTag(Size s) {
+  std::string tag("/");
+  tag += std::to_string(s.width);
+  tag += 'x';
+  tag += std::to_string(s.height);
+  return tag;
+}
+
+std::string Name(const char* base, const std::string& tag) {
+  std::string name(base);
+  name += tag;
+  return name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const Size sizes[] = {{1920, 1080}, {640, 480}};
   for (Size s : sizes) {
-    const std::string tag = "/" + std::to_string(s.width) + "x" + std::to_string(s.height);
-    benchmark::RegisterBenchmark(("ours_i420_to_bgra_flip" + tag).c_str(), OursI420ToBgra, s);
-    benchmark::RegisterBenchmark(("libyuv_i420_to_bgra_flip" + tag).c_str(), LibyuvI420ToBgra, s);
-    benchmark::RegisterBenchmark(("swscale_i420_to_bgra" + tag).c_str(), SwscaleI420ToBgra, s);
-    benchmark::RegisterBenchmark(("ours_bgr_flip_to_i420" + tag).c_str(), OursBgrToI420, s);
-    benchmark::RegisterBenchmark(("libyuv_bgr_flip_to_i420" + tag).c_str(), LibyuvBgrToI420, s);
-    benchmark::RegisterBenchmark(("swscale_bgr_to_i420" + tag).c_str(), SwscaleBgrToI420, s);
-    benchmark::RegisterBenchmark(("memcpy_bgra" + tag).c_str(), MemcpyBgra, s);
+    const std::string tag = SizeTag(s);
+    benchmark::RegisterBenchmark(Name("ours_i420_to_bgra_flip", tag).c_str(), OursI420ToBgra, s);
+    benchmark::RegisterBenchmark(Name("libyuv_i420_to_bgra_flip", tag).c_str(), LibyuvI420ToBgra, s);
+    benchmark::RegisterBenchmark(Name("swscale_i420_to_bgra", tag).c_str(), SwscaleI420ToBgra, s);
+    benchmark::RegisterBenchmark(Name("ours_bgr_flip_to_i420", tag).c_str(), OursBgrToI420, s);
+    benchmark::RegisterBenchmark(Name("libyuv_bgr_flip_to_i420", tag).c_str(), LibyuvBgrToI420, s);
+    benchmark::RegisterBenchmark(Name("swscale_bgr_to_i420", tag).c_str(), SwscaleBgrToI420, s);
+    benchmark::RegisterBenchmark(Name("memcpy_bgra", tag).c_str(), MemcpyBgra, s);
   }
   benchmark::RegisterBenchmark("ours_bgra_scale_1080_to_720", OursBgraScale);
   benchmark::RegisterBenchmark("libyuv_bgra_scale_1080_to_720", LibyuvBgraScale);
@@ -230,13 +245,13 @@ int main(int argc, char** argv) {
 
   std::printf("\nratios (time / time):\n");
   for (Size s : sizes) {
-    const std::string tag = "/" + std::to_string(s.width) + "x" + std::to_string(s.height);
-    PrintRatio(reporter, "ours_i420_to_bgra_flip" + tag, "libyuv_i420_to_bgra_flip" + tag);
-    PrintRatio(reporter, "ours_i420_to_bgra_flip" + tag, "swscale_i420_to_bgra" + tag);
-    PrintRatio(reporter, "ours_i420_to_bgra_flip" + tag, "memcpy_bgra" + tag);
-    PrintRatio(reporter, "ours_bgr_flip_to_i420" + tag, "libyuv_bgr_flip_to_i420" + tag);
-    PrintRatio(reporter, "ours_bgr_flip_to_i420" + tag, "swscale_bgr_to_i420" + tag);
-    PrintRatio(reporter, "ours_bgr_flip_to_i420" + tag, "memcpy_bgra" + tag);
+    const std::string tag = SizeTag(s);
+    PrintRatio(reporter, Name("ours_i420_to_bgra_flip", tag), Name("libyuv_i420_to_bgra_flip", tag));
+    PrintRatio(reporter, Name("ours_i420_to_bgra_flip", tag), Name("swscale_i420_to_bgra", tag));
+    PrintRatio(reporter, Name("ours_i420_to_bgra_flip", tag), Name("memcpy_bgra", tag));
+    PrintRatio(reporter, Name("ours_bgr_flip_to_i420", tag), Name("libyuv_bgr_flip_to_i420", tag));
+    PrintRatio(reporter, Name("ours_bgr_flip_to_i420", tag), Name("swscale_bgr_to_i420", tag));
+    PrintRatio(reporter, Name("ours_bgr_flip_to_i420", tag), Name("memcpy_bgra", tag));
   }
   PrintRatio(reporter, "ours_bgra_scale_1080_to_720", "libyuv_bgra_scale_1080_to_720");
   PrintRatio(reporter, "ours_bgra_scale_1080_to_720", "swscale_bgra_scale_1080_to_720");

@@ -6,7 +6,10 @@
 #include "cpu_features.h"
 #include "deinterlace_rows.h"
 #include "ipp_image.h"
+#include "own_cpu_flags.h"
 #include "packed_to_planar.h"
+#include "packed_to_planar_avx2.h"
+#include "planar_to_packed_avx2.h"
 #include "xvid_kernels.h"
 
 namespace {
@@ -80,6 +83,16 @@ void CColorKernelTable::SelectKernels(int32_t flags) {
   if (word & CpuFlag::MMXEXT) {
     kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_xmm;
     kernelSlots[kPlanarCopy].planarCopy = yv12_to_yv12_xmm;
+  }
+  // Our AVX2 forms: the packed-to-planar ones give the plain forms' bytes; the planar-to-RGB
+  // ones give the bytes of xvidcore's MMX forms, so they replace only those.
+  if (word & OwnCpuFlag::AVX2) {
+    kernelSlots[kBgrToPlanar].packed = BgrToPlanarAvx2;
+    kernelSlots[kBgraToPlanar].packed = BgraToPlanarAvx2;
+    if (word & CpuFlag::MMX) {
+      kernelSlots[kPlanarToBgr].packed = PlanarToBgrAvx2;
+      kernelSlots[kPlanarToBgra].packed = PlanarToBgraAvx2;
+    }
   }
 
   if (word & kMmxStateFlags) endMmxHook = emms_mmx;

@@ -4,7 +4,9 @@
 
 #include <csetjmp>
 #include <csignal>
+#include <mutex>
 
+#include "own_cpu_flags.h"
 #include "xvid_kernels.h"
 
 namespace {
@@ -14,7 +16,10 @@ namespace {
 thread_local sigjmp_buf* probeReturn = nullptr;
 
 // The handler that was installed before the probe's own; a fault outside a probe goes there.
+// Probes are serialised, so that two threads probing at once cannot leave the probe's
+// handler installed as the "previous" one.
 struct sigaction previousAction;
+std::mutex probeMutex;
 
 void OnIllegalInstruction(int signal, siginfo_t* info, void* context) {
   if (probeReturn != nullptr) siglongjmp(*probeReturn, 1);
@@ -47,6 +52,7 @@ void ExecuteXorpd() {
 }  // namespace
 
 bool IsInstructionIllegal(int kind) {
+  const std::lock_guard<std::mutex> lock(probeMutex);
   struct sigaction action {};
   action.sa_sigaction = OnIllegalInstruction;
   action.sa_flags = SA_SIGINFO;
@@ -74,5 +80,7 @@ int32_t ProbeCpuFeatures() {
   int32_t flags = static_cast<int32_t>(check_cpu_features()) | CpuFlag::ALWAYS;
   if (IsInstructionIllegal(0)) flags &= ~CpuFlag::SSE;
   if (IsInstructionIllegal(1)) flags &= ~CpuFlag::SSE2;
+  // libgcc's check includes the operating system's support for the AVX registers.
+  if (__builtin_cpu_supports("avx2")) flags |= OwnCpuFlag::AVX2;
   return flags;
 }

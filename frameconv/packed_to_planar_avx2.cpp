@@ -13,12 +13,6 @@ namespace {
 // Pixels of one row converted per step.
 constexpr int kStep = 16;
 
-// The three colour channels of 16 pixels as 16-bit lanes, in the lane order
-// [0-3, 8-11 | 4-7, 12-15]; horizontal neighbours 2k, 2k+1 stay adjacent.
-struct Channels {
-  __m256i b, g, r;
-};
-
 // 16 pixels as two vectors of 32-bit pixels (B, G, R, x), pixels 0-7 and 8-15.
 struct Pixels32 {
   __m256i low, high;
@@ -45,57 +39,51 @@ inline Pixels32 LoadBgr(const uint8_t* p) {
   return {_mm256_shuffle_epi8(low, expand), _mm256_shuffle_epi8(high, expandLate)};
 }
 
-inline Channels Split(const Pixels32& px) {
-  const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  Channels c;
-  c.b = _mm256_packus_epi32(_mm256_and_si256(px.low, byteMask), _mm256_and_si256(px.high, byteMask));
-  c.g = _mm256_packus_epi32(_mm256_and_si256(_mm256_srli_epi32(px.low, 8), byteMask),
-                            _mm256_and_si256(_mm256_srli_epi32(px.high, 8), byteMask));
-  c.r = _mm256_packus_epi32(_mm256_and_si256(_mm256_srli_epi32(px.low, 16), byteMask),
-                            _mm256_and_si256(_mm256_srli_epi32(px.high, 16), byteMask));
-  return c;
+// Luma of 16 pixels as 16-bit lanes in the order [0-3, 8-11 | 4-7, 12-15]. maddubs takes
+// unsigned coefficients (129 does not fit a signed byte) times the pixels less 128, so each
+// pixel gives 66 R + 129 G + 25 B - 220 * 128, exact in 16 bits; adding back 220 * 128 and
+// 16 << 8 leaves ((66 R + 129 G + 25 B) >> 8) + 16 after an unsigned shift.
+inline __m256i Luma(const Pixels32& px) {
+  const __m256i coefficients = _mm256_set1_epi32(25 | (129 << 8) | (66 << 16));
+  const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i ones = _mm256_set1_epi16(1);
+  const __m256i low = _mm256_madd_epi16(_mm256_maddubs_epi16(coefficients, _mm256_xor_si256(px.low, bias)), ones);
+  const __m256i high = _mm256_madd_epi16(_mm256_maddubs_epi16(coefficients, _mm256_xor_si256(px.high, bias)), ones);
+  const __m256i biased = _mm256_packs_epi32(low, high);
+  return _mm256_srli_epi16(_mm256_add_epi16(biased, _mm256_set1_epi16(220 * 128 + (16 << 8))), 8);
 }
 
-// ((66 R + 129 G + 25 B) >> 8) + 16 per lane. The sum is at most 56100, so unsigned 16-bit
-// arithmetic holds it exactly.
-inline __m256i Luma(const Channels& c) {
-  const __m256i sum = _mm256_add_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(c.r, _mm256_set1_epi16(66)), _mm256_mullo_epi16(c.g, _mm256_set1_epi16(129))),
-      _mm256_mullo_epi16(c.b, _mm256_set1_epi16(25)));
-  return _mm256_add_epi16(_mm256_srli_epi16(sum, 8), _mm256_set1_epi16(16));
-}
-
-// One chroma value per horizontal pair of the summed rows: (coefficients . sums) >> 10,
-// exact in 32 bits; madd adds each pair of neighbours.
-inline __m256i Chroma32(const __m256i& sumB, const __m256i& sumG, const __m256i& sumR, int kb, int kg, int kr) {
-  const __m256i t = _mm256_add_epi32(
-      _mm256_add_epi32(_mm256_madd_epi16(sumB, _mm256_set1_epi16(static_cast<short>(kb))),
-                       _mm256_madd_epi16(sumG, _mm256_set1_epi16(static_cast<short>(kg)))),
-      _mm256_madd_epi16(sumR, _mm256_set1_epi16(static_cast<short>(kr))));
-  return _mm256_srai_epi32(t, 10);
+// One chroma value per 2 x 2 block, as 32-bit lanes in the order [0 1 4 5 | 2 3 6 7].
+// With the coefficients halved, (kb B + kg G + kr R) of a pixel and of two rows stays within
+// 16 bits; the block's sum x (32 bits) then gives (2x) >> 10 as x >> 9.
+inline __m256i Chroma(const Pixels32& top, const Pixels32& bottom, int kb, int kg, int kr) {
+  const __m256i coefficients = _mm256_set1_epi32(static_cast<int>(
+      (static_cast<uint32_t>(kb & 0xFF)) | (static_cast<uint32_t>(kg & 0xFF) << 8) |
+      (static_cast<uint32_t>(kr & 0xFF) << 16)));
+  const __m256i ones = _mm256_set1_epi16(1);
+  // Per pixel two 16-bit fields (kb B + kg G, kr R), summed over the two rows.
+  const __m256i columnsLow = _mm256_add_epi16(_mm256_maddubs_epi16(top.low, coefficients),
+                                              _mm256_maddubs_epi16(bottom.low, coefficients));
+  const __m256i columnsHigh = _mm256_add_epi16(_mm256_maddubs_epi16(top.high, coefficients),
+                                               _mm256_maddubs_epi16(bottom.high, coefficients));
+  const __m256i perColumn = _mm256_packs_epi32(_mm256_madd_epi16(columnsLow, ones), _mm256_madd_epi16(columnsHigh, ones));
+  return _mm256_srai_epi32(_mm256_madd_epi16(perColumn, ones), 9);
 }
 
 // Converts 16 pixels of two rows: 16 luma bytes into each luma row, 8 bytes of U and V.
-inline void ConvertStep(const Pixels32& topPx, const Pixels32& bottomPx, uint8_t* yTop, uint8_t* yBottom,
-                        uint8_t* u, uint8_t* v) {
-  const Channels top = Split(topPx);
-  const Channels bottom = Split(bottomPx);
-
+inline void ConvertStep(const Pixels32& top, const Pixels32& bottom, uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
+                        uint8_t* v) {
   // Luma: packing the two rows gives 4-pixel groups in the order [T0 T2 B0 B2 | T1 T3 B1 B3].
   const __m256i luma = _mm256_packus_epi16(Luma(top), Luma(bottom));
   const __m256i lumaRows = _mm256_permutevar8x32_epi32(luma, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(lumaRows));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(lumaRows, 1));
 
-  const __m256i sumB = _mm256_add_epi16(top.b, bottom.b);
-  const __m256i sumG = _mm256_add_epi16(top.g, bottom.g);
-  const __m256i sumR = _mm256_add_epi16(top.r, bottom.r);
-  const __m256i u32 = Chroma32(sumB, sumG, sumR, 112, -74, -38);
-  const __m256i v32 = Chroma32(sumB, sumG, sumR, -18, -94, 112);
+  const __m256i u32 = Chroma(top, bottom, 56, -37, -19);
+  const __m256i v32 = Chroma(top, bottom, -9, -47, 56);
   // Lanes: [U0 U1 U4 U5 V0 V1 V4 V5 | U2 U3 U6 U7 V2 V3 V6 V7]; +128 then the low byte.
   const __m256i uv16 = _mm256_add_epi16(_mm256_packs_epi32(u32, v32), _mm256_set1_epi16(128));
-  const __m256i uvBytes = _mm256_packus_epi16(
-      _mm256_and_si256(uv16, _mm256_set1_epi16(0xFF)), _mm256_setzero_si256());
+  const __m256i uvBytes = _mm256_packus_epi16(_mm256_and_si256(uv16, _mm256_set1_epi16(0xFF)), _mm256_setzero_si256());
   // Byte pairs (U0U1)(U4U5)(V0V1)(V4V5) | (U2U3)(U6U7)(V2V3)(V6V7): interleave the halves.
   const __m128i uv = _mm_unpacklo_epi16(_mm256_castsi256_si128(uvBytes), _mm256_extracti128_si256(uvBytes, 1));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uv);

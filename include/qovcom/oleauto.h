@@ -266,20 +266,25 @@ void VariantInit(VARIANTARG* pvarg);
 // DISP_E_ARRAYISLOCKED when its array is locked (left as is).
 HRESULT VariantClear(VARIANTARG* pvarg);
 // Clears dest and deep-copies src into it (strings and arrays duplicated, interfaces AddRef'd,
-// by-reference values copied as pointers). src == dest does nothing. E_INVALIDARG for null,
-// DISP_E_BADVARTYPE for an unknown type, E_OUTOFMEMORY; dest is VT_EMPTY after any failure
-// that follows clearing it.
+// by-reference values copied as pointers); src may lie inside what dest owns. src == dest does
+// nothing. E_INVALIDARG for null, DISP_E_BADVARTYPE for an unknown type (dest untouched),
+// E_OUTOFMEMORY (dest then VT_EMPTY).
 HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src);
 // As VariantCopy, but a VT_BYREF source is copied as the value it points to (one level;
-// a VT_BYREF|VT_VARIANT source copies the referenced variant). src may alias dest.
+// a VT_BYREF|VT_VARIANT source copies the referenced variant, which must not be a reference
+// itself). A null reference gives E_INVALIDARG. src may alias dest.
 HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src);
-// Converts src to type vt into dest (dest may be src). Supported: EMPTY, NULL (to itself),
-// I1, UI1, I2, UI2, I4, UI4, INT, UINT, I8, UI8, R4, R8, BOOL, BSTR, ERROR (to itself and
-// integer types), arrays of the same type, by-reference sources (dereferenced). Out-of-range
-// values give DISP_E_OVERFLOW, unparsable text and unsupported pairs DISP_E_TYPEMISMATCH,
-// unknown types DISP_E_BADVARTYPE, null pointers E_INVALIDARG; dest is unchanged on failure.
-// Floating to integer rounds half to even. Numbers to BOOL give VARIANT_TRUE for non-zero.
-// BOOL to BSTR gives "-1"/"0", or "True"/"False" with VARIANT_ALPHABOOL or VARIANT_LOCALBOOL.
+// Converts src to type vt into dest (dest may be src); dest is unchanged on failure.
+// Among EMPTY, I1, UI1, I2, UI2, I4, UI4, INT, UINT, I8, UI8, R4, R8, BOOL and BSTR; ERROR only
+// to and from the integer types; UNKNOWN and DISPATCH into each other by QueryInterface; arrays
+// and every other type only to their own type; anything to EMPTY; by-reference sources as the
+// value they refer to. Floating to integer rounds half to even; numbers to BOOL give
+// VARIANT_TRUE for non-zero; BOOL true to unsigned types sets every bit; BOOL to BSTR gives
+// "-1"/"0", or "True"/"False" with VARIANT_ALPHABOOL or VARIANT_LOCALBOOL; BSTR to BOOL takes
+// "True"/"False"/"#TRUE#"/"#FALSE#" in any case, or a number. Number text: blanks around,
+// an optional sign, digits with an optional '.' fraction and exponent. Out-of-range values give
+// DISP_E_OVERFLOW, unparsable text and unsupported pairs DISP_E_TYPEMISMATCH, unknown types
+// DISP_E_BADVARTYPE, null pointers (also a null reference) E_INVALIDARG.
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt);
 // As VariantChangeType; the locale is ignored (text is always read and written in the
 // invariant form: '.' decimal point, no grouping).
@@ -291,8 +296,9 @@ HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid, 
 // SafeArrayCreate: rgIndices[0] is the first dimension, which varies fastest in memory.
 
 // New zero-filled array of vt elements; bounds[0] is the first dimension. Null for cDims 0,
-// a null bounds, an element type that cannot be stored, an element count or byte size that
-// overflows, an upper bound beyond the LONG range, or no memory.
+// a null bounds, an element type that cannot be stored, a data size beyond 4 GiB - 1 bytes
+// (element counts are multiplied without wrapping), an upper bound beyond the LONG range, or
+// no memory.
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, const SAFEARRAYBOUND* rgsabound);
 // New one-dimensional array; same refusals as SafeArrayCreate.
 SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements);

@@ -69,7 +69,7 @@ DWORD* HiddenVartype(SAFEARRAY* psa) { return reinterpret_cast<DWORD*>(psa) - 1;
 
 std::atomic_ref<ULONG> LockCount(SAFEARRAY* psa) { return std::atomic_ref<ULONG>(psa->cLocks); }
 
-// Cells of all dimensions, or false when the product or its byte size overflows.
+// Cells of all dimensions, or false when the product or its byte size overflows 32 bits.
 bool CountCells(const SAFEARRAY* psa, uint64_t* cells, size_t* bytes) {
   uint64_t product = 1;
   for (USHORT d = 0; d < psa->cDims; ++d) {
@@ -77,9 +77,10 @@ bool CountCells(const SAFEARRAY* psa, uint64_t* cells, size_t* bytes) {
       return false;
     }
   }
+  // The data of one array is limited to what a 32-bit count of bytes can describe.
   uint64_t byteCount = 0;
   if (__builtin_mul_overflow(product, uint64_t{psa->cbElements}, &byteCount) ||
-      byteCount > uint64_t(std::numeric_limits<ptrdiff_t>::max())) {
+      byteCount > std::numeric_limits<ULONG>::max()) {
     return false;
   }
   *cells = product;
@@ -87,11 +88,10 @@ bool CountCells(const SAFEARRAY* psa, uint64_t* cells, size_t* bytes) {
   return true;
 }
 
-// The highest index of a dimension must stay representable as a LONG.
+// The upper bound of a dimension (lLbound - 1 when empty) must stay representable as a LONG.
 bool BoundFits(const SAFEARRAYBOUND& bound) {
   const int64_t upper = int64_t{bound.lLbound} + int64_t{bound.cElements} - 1;
-  return upper <= std::numeric_limits<LONG>::max() &&
-         upper >= int64_t{std::numeric_limits<LONG>::min()} - 1;
+  return upper <= std::numeric_limits<LONG>::max() && upper >= std::numeric_limits<LONG>::min();
 }
 
 SAFEARRAY* AllocateDescriptor(USHORT cDims) {

@@ -11,6 +11,8 @@ namespace qovcom::typelib {
 
 namespace {
 
+constexpr size_t kMaxVtableSlots = 4095;
+
 [[noreturn]] void Fail(const std::string& message) { throw DescriptionError{0, message}; }
 
 std::string Narrow(const std::u16string& text) {
@@ -115,7 +117,8 @@ ResolvedBase ResolveInterface(const LibraryModel& library, const LibraryModel* s
 void LinkBaseChain(LibraryModel& library, const LibraryModel* stdole, size_t index) {
   TypeModelEntry& type = library.types[index];
   int slots = 0;
-  bool dispatchable = false;
+  // IDispatch itself (defined only by stdole) counts as dispatchable.
+  bool dispatchable = stdole == nullptr && type.name == u"IDispatch";
   BaseLocation location = type.baseLocation;
   int current = type.baseIndex;
   for (size_t steps = 0; location != BaseLocation::None; ++steps) {
@@ -123,15 +126,18 @@ void LinkBaseChain(LibraryModel& library, const LibraryModel* stdole, size_t ind
     if (location == BaseLocation::Stdole) {
       const TypeModelEntry& base = stdole->types[current];
       slots += base.vtableBaseSlots + static_cast<int>(base.members.size());
-      dispatchable = dispatchable || base.name == u"IDispatch" || (base.typeFlags & TYPEFLAG_FDISPATCHABLE);
+      dispatchable = dispatchable || (base.typeFlags & TYPEFLAG_FDISPATCHABLE) != 0;
       break;
     }
     const TypeModelEntry& base = library.types[current];
     slots += static_cast<int>(base.members.size());
-    dispatchable = dispatchable || base.name == u"IDispatch";
+    // Only stdole itself defines IDispatch locally.
+    dispatchable = dispatchable || (stdole == nullptr && base.name == u"IDispatch");
     location = base.baseLocation;
     current = base.baseIndex;
   }
+  // oVft is a 16-bit byte offset: the whole vtable stays below 4096 slots.
+  if (slots + type.members.size() > kMaxVtableSlots) Fail(Narrow(type.name) + ": vtable too long");
   type.vtableBaseSlots = slots;
   if (dispatchable) type.typeFlags |= TYPEFLAG_FDISPATCHABLE;
 }
@@ -154,7 +160,6 @@ void CheckAndLinkLibrary(LibraryModel& library, const LibraryModel* stdole) {
 
   for (size_t i = 0; i < library.types.size(); ++i) {
     TypeModelEntry& type = library.types[i];
-    if (type.typeFlags & TYPEFLAG_FDISPATCHABLE) Fail(Narrow(type.name) + ": dispatchable is computed");
     if (type.kind == TKIND_INTERFACE) {
       if (type.baseName.empty()) {
         if (type.name != u"IUnknown") Fail(Narrow(type.name) + ": interface without base");

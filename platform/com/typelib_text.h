@@ -14,6 +14,9 @@ namespace qovcom::typelib {
 // U+10FFFF, cut sequences).
 std::optional<std::u16string> DecodeUtf8(std::string_view utf8);
 
+// A NUL-terminated UTF-16 string to UTF-8; nothing for an unpaired surrogate.
+std::optional<std::string> EncodeUtf8(const char16_t* text);
+
 // ASCII text to UTF-16 (the caller has checked that every byte is below 0x80).
 std::u16string AsciiToU16(std::string_view ascii);
 

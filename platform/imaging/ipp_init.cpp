@@ -2,13 +2,16 @@
 
 #include <atomic>
 
+#include "linear_kernels.h"
+
 namespace {
 std::atomic<bool> initialised{false};
 }
 
-// The layer's kernels are plain C++ written for the compiler's vectoriser; there is no
-// CPU-specific table to fill, so the set-up only records that it ran.
+// Chooses the CPU-specific row kernels now rather than at the first resize; the choice is
+// made once per process, so a second call only records again that the set-up ran.
 IppStatus ippStaticInit() {
+  imaging::SelectedLinearKernels();
   initialised.store(true, std::memory_order_relaxed);
   return ippStsNoErr;
 }

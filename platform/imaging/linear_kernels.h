@@ -17,11 +17,13 @@ constexpr int kLinearWeightOne = 32768;
 using BlendRowsKernel = void (*)(const uint8_t* row0, const uint8_t* row1, int weight, int count,
                                  int16_t* out);
 
-// Horizontal pass for `count` destination pixels of `channels` bytes: pixel i blends the
-// samples at samples + offsets[i] (a) and the next pixel's samples (b) as
-// r = a + floor(((b - a) * 2 * weights[i]) / 65536), writing (r + 32) / 64. The samples row must
-// hold both pixels of every tap (and, for vector forms, 8 samples from every offset). The
-// four-channel form writes the first three bytes of each pixel only.
+// Horizontal pass for `count` destination pixels of `channels` bytes: byte c of pixel i blends
+// sample a = samples[offsets[i] + c] with the next pixel's b = samples[offsets[i] + channels + c]
+// as r = a + floor(((b - a) * 2 * w) / 65536), w = weights[channels * i + c] (the pixel's weight
+// repeated for each byte), writing (r + 32) / 64. The samples row must hold both pixels of every
+// tap (and, for vector forms, 8 samples from every offset); vector forms may read up to 8
+// weights past the last pixel's, which the table must hold. The four-channel form writes the
+// first three bytes of each pixel only.
 using LinearColumnsKernel = void (*)(const int16_t* samples, const ptrdiff_t* offsets, const int16_t* weights,
                                      int count, uint8_t* dst);
 
@@ -45,11 +47,15 @@ void LinearColumns4KeepFourthPlain(const int16_t* samples, const ptrdiff_t* offs
 
 // SSE2 forms (x86 only; absent elsewhere).
 void BlendRowsSse2(const uint8_t* row0, const uint8_t* row1, int weight, int count, int16_t* out);
+void LinearColumns1Sse2(const int16_t* samples, const ptrdiff_t* offsets, const int16_t* weights, int count,
+                        uint8_t* dst);
 void LinearColumns4KeepFourthSse2(const int16_t* samples, const ptrdiff_t* offsets, const int16_t* weights,
                                   int count, uint8_t* dst);
 
 // AVX2 forms (x86 only; call only when the CPU has AVX2).
 void BlendRowsAvx2(const uint8_t* row0, const uint8_t* row1, int weight, int count, int16_t* out);
+void LinearColumns3Avx2(const int16_t* samples, const ptrdiff_t* offsets, const int16_t* weights, int count,
+                        uint8_t* dst);
 void LinearColumns4KeepFourthAvx2(const int16_t* samples, const ptrdiff_t* offsets, const int16_t* weights,
                                   int count, uint8_t* dst);
 

@@ -34,10 +34,10 @@ void LinearColumns3Plain(const int16_t* samples, const ptrdiff_t* offsets, const
                          uint8_t* dst) {
   for (int i = 0; i < count; ++i) {
     const int16_t* p = samples + offsets[i];
-    const int w = weights[i];
-    dst[3 * i + 0] = BlendSamples(p[0], p[3], w);
-    dst[3 * i + 1] = BlendSamples(p[1], p[4], w);
-    dst[3 * i + 2] = BlendSamples(p[2], p[5], w);
+    const int16_t* w = weights + 3 * i;
+    dst[3 * i + 0] = BlendSamples(p[0], p[3], w[0]);
+    dst[3 * i + 1] = BlendSamples(p[1], p[4], w[1]);
+    dst[3 * i + 2] = BlendSamples(p[2], p[5], w[2]);
   }
 }
 
@@ -45,10 +45,10 @@ void LinearColumns4KeepFourthPlain(const int16_t* samples, const ptrdiff_t* offs
                                    int count, uint8_t* dst) {
   for (int i = 0; i < count; ++i) {
     const int16_t* p = samples + offsets[i];
-    const int w = weights[i];
-    dst[4 * i + 0] = BlendSamples(p[0], p[4], w);
-    dst[4 * i + 1] = BlendSamples(p[1], p[5], w);
-    dst[4 * i + 2] = BlendSamples(p[2], p[6], w);
+    const int16_t* w = weights + 4 * i;
+    dst[4 * i + 0] = BlendSamples(p[0], p[4], w[0]);
+    dst[4 * i + 1] = BlendSamples(p[1], p[5], w[1]);
+    dst[4 * i + 2] = BlendSamples(p[2], p[6], w[2]);
   }
 }
 

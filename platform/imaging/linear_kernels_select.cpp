@@ -27,11 +27,11 @@ int AvailableLinearKernels(LinearKernels* sets, int capacity) {
   };
   add(PlainLinearKernels());
 #if defined(__SSE2__)
-  add({BlendRowsSse2, LinearColumns1Plain, LinearColumns3Plain, LinearColumns4KeepFourthSse2, "sse2"});
+  add({BlendRowsSse2, LinearColumns1Sse2, LinearColumns3Plain, LinearColumns4KeepFourthSse2, "sse2"});
 #endif
 #if defined(QOV_IMAGING_HAVE_AVX2)
   if (CpuHasAvx2()) {
-    add({BlendRowsAvx2, LinearColumns1Plain, LinearColumns3Plain, LinearColumns4KeepFourthAvx2, "avx2"});
+    add({BlendRowsAvx2, LinearColumns1Sse2, LinearColumns3Avx2, LinearColumns4KeepFourthAvx2, "avx2"});
   }
 #endif
   return count < capacity ? count : capacity;

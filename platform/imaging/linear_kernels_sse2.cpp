@@ -4,6 +4,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
+#include <cstring>
+
 namespace imaging {
 
 void BlendRowsSse2(const uint8_t* row0, const uint8_t* row1, int weight, int count, int16_t* out) {
@@ -29,7 +31,7 @@ void BlendRowsSse2(const uint8_t* row0, const uint8_t* row1, int weight, int cou
 namespace {
 
 // Two destination pixels: taps p0 and p1 each hold a pixel's four samples and the next
-// pixel's; wPair holds the first pixel's weight in lanes 0-3 and the second's in lanes 4-7.
+// pixel's; wPair holds the two pixels' weights, four lanes each.
 inline __m128i BlendPixelPair(const int16_t* p0, const int16_t* p1, __m128i wPair) {
   const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0));
   const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1));
@@ -47,11 +49,8 @@ void LinearColumns4KeepFourthSse2(const int16_t* samples, const ptrdiff_t* offse
   const __m128i colourBytes = _mm_set1_epi32(0x00FFFFFF);
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    // Weights w0..w3 spread to four lanes each.
-    const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i));
-    const __m128i wPairs = _mm_unpacklo_epi16(w, w);
-    const __m128i w01 = _mm_unpacklo_epi32(wPairs, wPairs);
-    const __m128i w23 = _mm_unpackhi_epi32(wPairs, wPairs);
+    const __m128i w01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * i));
+    const __m128i w23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * i + 8));
     const __m128i r01 = BlendPixelPair(samples + offsets[i], samples + offsets[i + 1], w01);
     const __m128i r23 = BlendPixelPair(samples + offsets[i + 2], samples + offsets[i + 3], w23);
     const __m128i pixels = _mm_packus_epi16(r01, r23);
@@ -61,7 +60,43 @@ void LinearColumns4KeepFourthSse2(const int16_t* samples, const ptrdiff_t* offse
     const __m128i merged = _mm_or_si128(_mm_and_si128(pixels, colourBytes), _mm_andnot_si128(colourBytes, old));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), merged);
   }
-  LinearColumns4KeepFourthPlain(samples, offsets + i, weights + i, count - i, dst + 4 * i);
+  LinearColumns4KeepFourthPlain(samples, offsets + i, weights + 4 * i, count - i, dst + 4 * i);
+}
+
+namespace {
+
+// The two taps of a one-byte pixel, adjacent samples, as one 32-bit lane.
+inline __m128i LoadTapPair(const int16_t* p) {
+  int32_t pair;
+  std::memcpy(&pair, p, sizeof pair);
+  return _mm_cvtsi32_si128(pair);
+}
+
+// Four pixels' tap pairs in the four 32-bit lanes.
+inline __m128i LoadTapPairs(const int16_t* samples, const ptrdiff_t* offsets) {
+  const __m128i p01 = _mm_unpacklo_epi32(LoadTapPair(samples + offsets[0]), LoadTapPair(samples + offsets[1]));
+  const __m128i p23 = _mm_unpacklo_epi32(LoadTapPair(samples + offsets[2]), LoadTapPair(samples + offsets[3]));
+  return _mm_unpacklo_epi64(p01, p23);
+}
+
+}  // namespace
+
+void LinearColumns1Sse2(const int16_t* samples, const ptrdiff_t* offsets, const int16_t* weights, int count,
+                        uint8_t* dst) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i pairs0 = LoadTapPairs(samples, offsets + i);
+    const __m128i pairs1 = LoadTapPairs(samples, offsets + i + 4);
+    // Split the pairs: left taps from the low halves, right taps from the high halves.
+    const __m128i a = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(pairs0, 16), 16),
+                                      _mm_srai_epi32(_mm_slli_epi32(pairs1, 16), 16));
+    const __m128i b = _mm_packs_epi32(_mm_srai_epi32(pairs0, 16), _mm_srai_epi32(pairs1, 16));
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
+    const __m128i d = _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), w);
+    const __m128i r = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, d), _mm_set1_epi16(32)), 6);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(r, r));
+  }
+  LinearColumns1Plain(samples, offsets + i, weights + i, count - i, dst + i);
 }
 
 }  // namespace imaging

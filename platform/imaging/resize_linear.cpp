@@ -53,10 +53,10 @@ void ResizeLinear(const ResizeJob& job) {
     last = std::max(last, columnTaps[i].first + 1);
   }
   std::vector<ptrdiff_t> offsets(count);
-  std::vector<int16_t> weights(count);
+  std::vector<int16_t> weights(static_cast<size_t>(count) * channels + 8);  // vector forms read ahead
   for (int i = 0; i < count; ++i) {
     offsets[i] = static_cast<ptrdiff_t>((columnTaps[i].first - first) * channels);
-    weights[i] = columnTaps[i].weight;
+    std::fill_n(weights.begin() + static_cast<ptrdiff_t>(i) * channels, channels, columnTaps[i].weight);
   }
 
   // The sample row spans every tap; the part inside the region is blended from the source.

@@ -11,6 +11,7 @@
 #include "frame_converter.h"
 #include "guarded_buffer.h"
 #include "test_seed.h"
+#include "xvid_kernels.h"
 
 namespace {
 
@@ -127,20 +128,29 @@ TEST(ConverterPipelines, TopDownI420IntoBottomUpBgra) {
   c.ApllySettings();
   EXPECT_EQ(c.work1.plane[0], nullptr);  // one conversion with flip, no work picture
   c.ConvertFrame(source.data(), target.data());
-  const uint8_t* yp = source.data();
-  const uint8_t* up = yp + w * h;
-  const uint8_t* vp = up + (w / 2) * (h / 2);
-  int worst = 0;
+  uint8_t* yp = source.data();
+  uint8_t* up = yp + w * h;
+  uint8_t* vp = up + (w / 2) * (h / 2);
+  // xvidcore's plain form, flipped, is the reference for the bytes; its MMX form, which the
+  // converter runs on MMX machines, computes with less precision and differs by up to two.
+  std::vector<uint8_t> plain(target.size());
+  yv12_to_bgra_c(plain.data(), w * 4, yp, up, vp, w, w / 2, w, h, 1);
+  int worstPlain = 0, worstModel = 0;
   for (int r = 0; r < h; ++r) {
     for (int x = 0; x < w; ++x) {
       int rgb[3];
       ReferenceRgb(yp[r * w + x], up[(r / 2) * (w / 2) + x / 2], vp[(r / 2) * (w / 2) + x / 2], rgb);
-      const uint8_t* px = target.data() + (h - 1 - r) * w * 4 + x * 4;
-      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(px[k] - rgb[k]));
+      const size_t at = size_t(h - 1 - r) * w * 4 + x * 4;
+      const uint8_t* px = target.data() + at;
+      for (int k = 0; k < 3; ++k) {
+        worstModel = std::max(worstModel, std::abs(px[k] - rgb[k]));
+        worstPlain = std::max(worstPlain, std::abs(px[k] - plain[at + k]));
+      }
       ASSERT_EQ(px[3], 0);
     }
   }
-  EXPECT_LE(worst, 2);
+  EXPECT_LE(worstPlain, 2);
+  EXPECT_LE(worstModel, 3);  // the colour model itself, within fixed-point rounding
 }
 
 // The packed-to-planar formulas, written out independently.

@@ -1,0 +1,123 @@
+// Speed of the linear resize about the centre on a 1080p BGRA frame scaled to 720p, beside
+// libyuv's bilinear ARGBScale and a memcpy of one 1080p BGRA frame, all single-threaded.
+// After the runs it prints the ratios ours / libyuv and ours / memcpy.
+#include <benchmark/benchmark.h>
+#include <libyuv/scale_argb.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ipp_image.h"
+#include "linear_kernels.h"
+
+namespace {
+
+constexpr int kSrcWidth = 1920;
+constexpr int kSrcHeight = 1080;
+constexpr int kDstWidth = 1280;
+constexpr int kDstHeight = 720;
+
+// A frame of smooth gradients with noise, so that no kernel meets only constant pixels.
+std::vector<uint8_t> MakeFrame(int width, int height, int channels) {
+  std::vector<uint8_t> frame(static_cast<size_t>(width) * height * channels);
+  std::mt19937 rng(12345);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width * channels; ++x) {
+      frame[static_cast<size_t>(y) * width * channels + x] = static_cast<uint8_t>(x / 7 + y / 3 + (rng() & 15));
+    }
+  }
+  return frame;
+}
+
+void ResizeCenterLinear(benchmark::State& state, int channels, int interpolation) {
+  const std::vector<uint8_t> src = MakeFrame(kSrcWidth, kSrcHeight, channels);
+  std::vector<uint8_t> dst(static_cast<size_t>(kDstWidth) * kDstHeight * channels);
+  auto resize = channels == 4 ? ippiResizeCenter_8u_AC4R
+                              : (channels == 3 ? ippiResizeCenter_8u_C3R : ippiResizeCenter_8u_C1R);
+  for (auto _ : state) {
+    resize(src.data(), {kSrcWidth, kSrcHeight}, kSrcWidth * channels, {0, 0, kSrcWidth, kSrcHeight}, dst.data(),
+           kDstWidth * channels, {kDstWidth, kDstHeight}, double(kDstWidth) / kSrcWidth,
+           double(kDstHeight) / kSrcHeight, kSrcWidth * 0.5, kSrcHeight * 0.5, interpolation);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_OursLinearBgra(benchmark::State& state) { ResizeCenterLinear(state, 4, IPPI_INTER_LINEAR); }
+void BM_LibyuvBilinearBgra(benchmark::State& state) {
+  const std::vector<uint8_t> src = MakeFrame(kSrcWidth, kSrcHeight, 4);
+  std::vector<uint8_t> dst(static_cast<size_t>(kDstWidth) * kDstHeight * 4);
+  for (auto _ : state) {
+    libyuv::ARGBScale(src.data(), kSrcWidth * 4, kSrcWidth, kSrcHeight, dst.data(), kDstWidth * 4, kDstWidth,
+                      kDstHeight, libyuv::kFilterBilinear);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+void BM_MemcpyBgraFrame(benchmark::State& state) {
+  const std::vector<uint8_t> src = MakeFrame(kSrcWidth, kSrcHeight, 4);
+  std::vector<uint8_t> dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+}
+// The other layouts and modes, for information.
+void BM_OursLinearBgr(benchmark::State& state) { ResizeCenterLinear(state, 3, IPPI_INTER_LINEAR); }
+void BM_OursLinearLuma(benchmark::State& state) { ResizeCenterLinear(state, 1, IPPI_INTER_LINEAR); }
+void BM_OursNearestBgra(benchmark::State& state) { ResizeCenterLinear(state, 4, IPPI_INTER_NN); }
+void BM_OursCubicBgra(benchmark::State& state) { ResizeCenterLinear(state, 4, IPPI_INTER_CUBIC); }
+void BM_OursSuperBgra(benchmark::State& state) { ResizeCenterLinear(state, 4, IPPI_INTER_SUPER); }
+
+BENCHMARK(BM_OursLinearBgra)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LibyuvBilinearBgra)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyBgraFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursLinearBgr)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursLinearLuma)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursNearestBgra)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursCubicBgra)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursSuperBgra)->Unit(benchmark::kMicrosecond);
+
+// Prints as the console does and keeps each benchmark's real time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+  }
+  void PrintRatios() const {
+    const auto ours = times_.find("BM_OursLinearBgra");
+    const auto libyuv = times_.find("BM_LibyuvBilinearBgra");
+    const auto memcpyTime = times_.find("BM_MemcpyBgraFrame");
+    std::printf("linear kernels: %s\n", imaging::SelectedLinearKernels().name);
+    if (ours == times_.end()) return;
+    if (libyuv != times_.end()) std::printf("ours / libyuv bilinear: %.2f\n", ours->second / libyuv->second);
+    if (memcpyTime != times_.end()) std::printf("ours / memcpy of a frame: %.2f\n", ours->second / memcpyTime->second);
+    if (libyuv != times_.end() && memcpyTime != times_.end()) {
+      std::printf("libyuv / memcpy of a frame: %.2f\n", libyuv->second / memcpyTime->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ippStaticInit();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}

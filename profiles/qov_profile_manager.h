@@ -1,0 +1,78 @@
+// CQovProfileManager: the object behind the QovProfileManager class. It serves
+// IQovProfileManager (dual: its IDispatch half answers from the module's type library) and
+// ISupportErrorInfo (yes for IQovProfileManager only).
+//
+// Reference counting and identity come from qovcom::ComObject / ComAggregatedObject; this
+// class supplies InterfaceFor, FinalConstruct and FinalRelease for them.
+#pragma once
+
+#include "qovcom/errorinfo.h"
+#include "qovwmv/qovwmvfile.h"
+
+namespace qovwmv {
+
+class CQovProfileManager : public IQovProfileManager, public ISupportErrorInfo {
+ public:
+  // Cannot fail.
+  CQovProfileManager();
+  CQovProfileManager(const CQovProfileManager&) = delete;
+  CQovProfileManager& operator=(const CQovProfileManager&) = delete;
+
+  // The interface pointer for iid without a reference, or null. IUnknown, IDispatch and
+  // IQovProfileManager give the same pointer.
+  void* InterfaceFor(REFIID iid);
+  // Second phase of creation; a failure ends the creation.
+  HRESULT FinalConstruct();
+  // Runs at final release and after a failed creation.
+  void FinalRelease();
+
+  // IDispatch: served from the type library's description of IQovProfileManager.
+  HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+  HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                        DISPID* rgDispId) override;
+  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+  // S_OK for IID_IQovProfileManager, S_FALSE for any other interface.
+  HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
+
+  // IQovProfileManager, in vtable order.
+  HRESULT LoadProfiles(BSTR fileName) override;
+  HRESULT SaveProfiles(BSTR fileName) override;
+  HRESULT AddProfile() override;
+  HRESULT DeleteProfile(LONG ProfileIndex) override;
+  HRESULT UpdateProfile(LONG ProfileIndex) override;
+  HRESULT get_profileNum(LONG* pVal) override;
+  HRESULT put_profileNum(LONG newVal) override;
+  HRESULT get_profileVersion(LONG* pVal) override;
+  HRESULT put_profileVersion(LONG newVal) override;
+  HRESULT get_profileName(BSTR* pVal) override;
+  HRESULT put_profileName(BSTR newVal) override;
+  HRESULT get_profileCount(LONG* pVal) override;
+  HRESULT get_videoWidth(LONG* pVal) override;
+  HRESULT put_videoWidth(LONG newVal) override;
+  HRESULT get_videoHeight(LONG* pVal) override;
+  HRESULT put_videoHeight(LONG newVal) override;
+  HRESULT get_videoFrameRate(double* pVal) override;
+  HRESULT put_videoFrameRate(double newVal) override;
+  HRESULT get_videoBitrate(LONG* pVal) override;
+  HRESULT put_videoBitrate(LONG newVal) override;
+  HRESULT get_videoSecPerKey(LONG* pVal) override;
+  HRESULT put_videoSecPerKey(LONG newVal) override;
+  HRESULT get_hasVideo(VARIANT_BOOL* pVal) override;
+  HRESULT put_hasVideo(VARIANT_BOOL newVal) override;
+  HRESULT get_audioFrequency(LONG* pVal) override;
+  HRESULT put_audioFrequency(LONG newVal) override;
+  HRESULT get_audioChannels(LONG* pVal) override;
+  HRESULT put_audioChannels(LONG newVal) override;
+  HRESULT get_audioBitrate(LONG* pVal) override;
+  HRESULT put_audioBitrate(LONG newVal) override;
+  HRESULT get_hasAudio(VARIANT_BOOL* pVal) override;
+  HRESULT put_hasAudio(VARIANT_BOOL newVal) override;
+
+ protected:
+  ~CQovProfileManager();
+};
+
+}  // namespace qovwmv
