@@ -8,9 +8,14 @@ namespace qovwmv {
 
 namespace {
 
-// Set once at load, before any export can be called, and only read afterwards.
-std::string g_module_path;
-std::atomic<bool> g_ready{false};
+// Set once at load, before any export can be called, and only read afterwards. The path is
+// a function-local static: the set-up runs from a load-time constructor that may come before
+// this file's own static initialisers, which would otherwise reset it.
+std::string& ModulePathStorage() {
+  static std::string path;
+  return path;
+}
+constinit std::atomic<bool> g_ready{false};
 
 }  // namespace
 
@@ -26,14 +31,15 @@ std::mutex& ModuleLock() {
 
 bool SetUpModuleState() {
   // Resolved now, while the working directory is the one the module was loaded from.
-  g_module_path = ModulePathOfAddress(reinterpret_cast<const void*>(&SetUpModuleState));
-  const bool ready = !g_module_path.empty();
+  std::string& path = ModulePathStorage();
+  path = ModulePathOfAddress(reinterpret_cast<const void*>(&SetUpModuleState));
+  const bool ready = !path.empty();
   g_ready.store(ready, std::memory_order_release);
   return ready;
 }
 
 bool ModuleStateReady() { return g_ready.load(std::memory_order_acquire); }
 
-const std::string& ModulePath() { return g_module_path; }
+const std::string& ModulePath() { return ModulePathStorage(); }
 
 }  // namespace qovwmv

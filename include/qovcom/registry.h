@@ -34,14 +34,18 @@ using REGSAM = DWORD;
 // The root of the class registry; always open, and closing it does nothing.
 inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000000u));
 
+// Value types: every stored value is REG_SZ; REG_NONE is only a placeholder for callers.
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
 
+// The only key option: keys always persist.
 constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 
+// Dispositions reported by RegCreateKeyEx.
 constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
+// Access masks, accepted and ignored.
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
 constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;

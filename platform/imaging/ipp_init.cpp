@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "cubic_kernels.h"
 #include "linear_kernels.h"
 
 namespace {
@@ -12,6 +13,7 @@ std::atomic<bool> initialised{false};
 // made once per process, so a second call only records again that the set-up ran.
 IppStatus ippStaticInit() {
   imaging::SelectedLinearKernels();
+  imaging::SelectedCubicKernels();
   initialised.store(true, std::memory_order_relaxed);
   return ippStsNoErr;
 }

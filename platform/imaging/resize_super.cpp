@@ -1,7 +1,9 @@
 // Super-sampling (area averaging) for reductions: each covered destination pixel averages the
 // source pixels under its footprint, a box of 1 / factor source pixels centred on its mapped
-// centre, with partly covered pixels weighted by the part covered. Weights are Q16 per axis:
-// rows are summed into a 32-bit row, columns into 64-bit sums, rounded once at the end.
+// centre, with partly covered pixels weighted by the part covered. Two passes: the footprint's
+// rows are summed with Q15 weights into a row of 16-bit samples (value x 64), then the
+// footprint's columns with Q16 weights, rounded once more at the end. A 2:1 reduction is exact:
+// each pixel is (sum of its 2 x 2 block + 2) / 4.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,10 +14,12 @@ namespace imaging {
 
 namespace {
 
-constexpr int kAreaWeightBits = 16;
+constexpr int kRowWeightBits = 15;
+constexpr int kColumnWeightBits = 16;
 
 // For every covered destination index: the first source index of its footprint, how many
-// source indexes it spans, and where its weights start in `weights`.
+// source indexes it spans, and where its weights start in `weights`; the weights of one
+// footprint sum to exactly 1 << bits.
 struct AreaTaps {
   std::vector<int64_t> first;
   std::vector<int> count;
@@ -23,8 +27,9 @@ struct AreaTaps {
   std::vector<uint32_t> weights;
 };
 
-AreaTaps BuildAreaTaps(const AxisMapping& axis, Span span) {
+AreaTaps BuildAreaTaps(const AxisMapping& axis, Span span, int bits) {
   AreaTaps taps;
+  const int64_t one = int64_t{1} << bits;
   const double halfFootprint = 0.5 / axis.factor;
   const double begin = static_cast<double>(axis.sourceBegin);
   const double end = static_cast<double>(axis.sourceEnd);
@@ -46,77 +51,101 @@ AreaTaps BuildAreaTaps(const AxisMapping& axis, Span span) {
       const double part = std::min(static_cast<double>(s + 1), to) - std::max(static_cast<double>(s), from);
       covered += std::max(part, 0.0);
       const int64_t rounded =
-          s == lastIndex ? (int64_t{1} << kAreaWeightBits)
-                         : std::min<int64_t>(std::llround(covered / total * (1 << kAreaWeightBits)),
-                                             int64_t{1} << kAreaWeightBits);
-      taps.weights.push_back(static_cast<uint32_t>(std::max<int64_t>(rounded - roundedBefore, 0)));
-      roundedBefore = std::max(rounded, roundedBefore);
+          s == lastIndex ? one : std::clamp<int64_t>(std::llround(covered / total * static_cast<double>(one)),
+                                                     roundedBefore, one);
+      taps.weights.push_back(static_cast<uint32_t>(rounded - roundedBefore));
+      roundedBefore = rounded;
     }
   }
   return taps;
 }
 
-// Vertical pass: out[i] = sum of weights[k] * rows[k][i] over the footprint's rows.
+// sums[i] = weight * row[i], and sums[i] += weight * row[i]: 16-bit operands, so that the
+// multiply vectorises as a 16 x 16 -> 32-bit product (kept out of line, where the compiler
+// still sees the 16-bit weight).
+[[gnu::noinline]] void StartRowSum(const uint8_t* __restrict row, uint16_t weight, int count, uint32_t* __restrict sums) {
+  for (int i = 0; i < count; ++i) {
+    const uint16_t value = row[i];
+    sums[i] = static_cast<uint32_t>(value) * static_cast<uint32_t>(weight);
+  }
+}
+
+[[gnu::noinline]] void AddToRowSum(const uint8_t* __restrict row, uint16_t weight, int count, uint32_t* __restrict sums) {
+  for (int i = 0; i < count; ++i) {
+    const uint16_t value = row[i];
+    sums[i] += static_cast<uint32_t>(value) * static_cast<uint32_t>(weight);
+  }
+}
+
+// Vertical pass: samples[i] = round(sum of weights[k] * row_k[i] / 512), the footprint's rows
+// weighted in Q15, giving value x 64. `sums` is a work row of `count` entries.
 void SumRows(const ResizeJob& job, int64_t firstRow, int rowCount, const uint32_t* weights, ptrdiff_t byteOffset,
-             int count, uint32_t* __restrict out) {
-  std::fill(out, out + count, 0u);
+             int count, uint32_t* __restrict sums, uint16_t* __restrict samples) {
   for (int k = 0; k < rowCount; ++k) {
     const uint8_t* __restrict row = job.SourceRow(firstRow + k) + byteOffset;
-    const uint32_t w = weights[k];
-    for (int i = 0; i < count; ++i) out[i] += w * row[i];
+    if (weights[k] == (1u << kRowWeightBits)) {  // one row alone: the sum is the row, scaled
+      for (int i = 0; i < count; ++i) sums[i] = uint32_t{row[i]} << kRowWeightBits;
+      continue;
+    }
+    const uint16_t w = static_cast<uint16_t>(weights[k]);
+    if (k == 0) {
+      StartRowSum(row, w, count, sums);
+    } else {
+      AddToRowSum(row, w, count, sums);
+    }
   }
+  for (int i = 0; i < count; ++i) samples[i] = static_cast<uint16_t>((sums[i] + 256) >> 9);
 }
 
-// Horizontal pass: each covered column's weighted sum of the summed row, rounded once. The
-// first Written of the Channels bytes of each pixel are produced.
+// Horizontal pass: each covered column's weighted sum of the sample row, rounded. The first
+// Written of the Channels bytes of each pixel are produced.
 template <int Channels, int Written>
-void AverageColumns(const uint32_t* sums, int64_t first, const AreaTaps& taps, uint8_t* out) {
+void AverageColumns(const uint16_t* samples, int64_t first, const AreaTaps& taps, uint8_t* out) {
   const int count = static_cast<int>(taps.first.size());
   for (int i = 0; i < count; ++i) {
-    const uint32_t* column = sums + (taps.first[i] - first) * Channels;
+    const uint16_t* column = samples + (taps.first[i] - first) * Channels;
     const uint32_t* w = taps.weights.data() + taps.start[i];
-    uint64_t total[Written] = {};
+    uint32_t total[Written] = {};
     for (int k = 0; k < taps.count[i]; ++k) {
-      for (int c = 0; c < Written; ++c) total[c] += uint64_t{w[k]} * column[k * Channels + c];
+      for (int c = 0; c < Written; ++c) total[c] += w[k] * column[k * Channels + c];
     }
-    for (int c = 0; c < Written; ++c) {
-      out[Channels * i + c] = static_cast<uint8_t>((total[c] + (uint64_t{1} << 31)) >> 32);
-    }
+    for (int c = 0; c < Written; ++c) out[Channels * i + c] = static_cast<uint8_t>((total[c] + (1u << 21)) >> 22);
   }
 }
 
-using AverageColumnsFunction = void (*)(const uint32_t*, int64_t, const AreaTaps&, uint8_t*);
+using AverageColumnsFunction = void (*)(const uint16_t*, int64_t, const AreaTaps&, uint8_t*);
 
-AverageColumnsFunction AverageColumnsFor(int channels, bool keepFourth) {
+AverageColumnsFunction AverageColumnsFor(int channels) {
   if (channels == 1) return AverageColumns<1, 1>;
   if (channels == 3) return AverageColumns<3, 3>;
-  return keepFourth ? AverageColumns<4, 3> : AverageColumns<4, 4>;
+  return AverageColumns<4, 3>;  // four-byte pixels keep their fourth byte
 }
 
 }  // namespace
 
 void ResizeSuper(const ResizeJob& job) {
   const int channels = job.channels;
-  const AverageColumnsFunction averageColumns = AverageColumnsFor(channels, job.keepFourth);
-  const AreaTaps columnTaps = BuildAreaTaps(job.x, job.columns);
-  const AreaTaps rowTaps = BuildAreaTaps(job.y, job.rows);
+  const AverageColumnsFunction averageColumns = AverageColumnsFor(channels);
+  const AreaTaps columnTaps = BuildAreaTaps(job.x, job.columns, kColumnWeightBits);
+  const AreaTaps rowTaps = BuildAreaTaps(job.y, job.rows, kRowWeightBits);
   const int count = job.columns.Size();
 
-  // The summed row spans the footprints of all covered columns.
+  // The sample row spans the footprints of all covered columns.
   int64_t first = INT64_MAX;
   int64_t last = INT64_MIN;
   for (int i = 0; i < count; ++i) {
     first = std::min(first, columnTaps.first[i]);
     last = std::max(last, columnTaps.first[i] + columnTaps.count[i] - 1);
   }
-  const int sumCount = static_cast<int>((last - first + 1) * channels);
-  std::vector<uint32_t> sums(static_cast<size_t>(sumCount));
+  const int sampleCount = static_cast<int>((last - first + 1) * channels);
+  std::vector<uint32_t> sums(static_cast<size_t>(sampleCount));
+  std::vector<uint16_t> samples(static_cast<size_t>(sampleCount));
 
   for (int r = job.rows.begin; r < job.rows.end; ++r) {
     const int j = r - job.rows.begin;
     SumRows(job, rowTaps.first[j], rowTaps.count[j], rowTaps.weights.data() + rowTaps.start[j],
-            static_cast<ptrdiff_t>(first * channels), sumCount, sums.data());
-    averageColumns(sums.data(), first, columnTaps,
+            static_cast<ptrdiff_t>(first * channels), sampleCount, sums.data(), samples.data());
+    averageColumns(samples.data(), first, columnTaps,
                    job.DestinationRow(r) + static_cast<ptrdiff_t>(job.columns.begin) * channels);
   }
 }

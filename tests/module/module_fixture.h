@@ -66,7 +66,9 @@ class ModuleTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (LoadedModule().canUnloadNow) EXPECT_EQ(LoadedModule().canUnloadNow(), S_OK) << "an object outlived its test";
+    if (LoadedModule().canUnloadNow) {
+      EXPECT_EQ(LoadedModule().canUnloadNow(), S_OK) << "an object outlived its test";
+    }
     CoUninitialize();
     unsetenv("QOVCOM_REGISTRY");
     std::error_code ignored;

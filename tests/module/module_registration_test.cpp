@@ -187,17 +187,21 @@ TEST_F(ModuleRegistrationTest, RegisterReplacesStaleClassKeysWhole) {
   EXPECT_EQ(WithoutTypeLibraryKeys(ReadRegistry()), ExpectedClassEntries());
 }
 
-// Runs qovregsvr with the test's registry; returns its exit status.
-int RunRegistrar(const std::string& arguments) {
-  const std::string command = std::string("'") + QOV_REGSVR_PATH + "' " + arguments + " > /dev/null";
+// Runs qovregsvr on the module with the test's registry; returns its exit status.
+int RunRegistrar(bool unregister) {
+  std::string command = "'";
+  command += QOV_REGSVR_PATH;
+  command += unregister ? "' -u '" : "' '";
+  command += ModuleFullPath();
+  command += "' > /dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(ModuleRegistrationTest, CommandLineRegistrarRegistersAndUnregistersTheModule) {
-  ASSERT_EQ(RunRegistrar("'" + ModuleFullPath() + "'"), 0);
+  ASSERT_EQ(RunRegistrar(false), 0);
   EXPECT_EQ(WithoutTypeLibraryKeys(ReadRegistry()), ExpectedClassEntries());
-  ASSERT_EQ(RunRegistrar("-u '" + ModuleFullPath() + "'"), 0);
+  ASSERT_EQ(RunRegistrar(true), 0);
   const RegistrySnapshot snapshot = ReadRegistry();
   EXPECT_EQ(snapshot.count("CLSID\\" + GuidToString(CLSID_WMVFile)), 0u);
   EXPECT_EQ(snapshot.count("QovWMVFile.WMVFile"), 0u);
