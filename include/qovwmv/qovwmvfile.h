@@ -1,10 +1,9 @@
 // Client view of the QovWMVFile module: the identifiers of its classes, interfaces, type
 // library and application, the two dual interfaces in vtable order and their dispids.
 //
-// Every member returns an HRESULT. Properties are reached through get_Name / put_Name pairs;
-// a get writes its out pointer only on success. ReadVideoFast and WriteVideoFast are declared
-// with a BYTE pointer, and the caller passes the SAFEARRAY descriptor of the frame array in
-// its place.
+// Every member returns an HRESULT. Properties are reached through get_Name / put_Name pairs.
+// ReadVideoFast and WriteVideoFast are declared with a BYTE pointer, and the caller passes the
+// SAFEARRAY descriptor of the frame array in its place.
 #pragma once
 
 #include "qovcom/dispatch.h"
@@ -118,27 +117,34 @@ inline constexpr DISPID audioBitrate = 0x21;
 inline constexpr DISPID hasAudio = 0x22;
 }  // namespace QovProfileManagerDispId
 
-// One Windows Media file opened for reading or created for writing. Methods that need a file
-// state other than the current one fail with 0x80040307; every failure publishes an error
+// One Windows Media file opened for reading or created for writing. A call in a file state
+// that does not allow it fails with 0x80040307 "Invalid operation."; failures publish an error
 // record (ISupportErrorInfo answers yes for this interface).
 struct IWMVFile : IDispatch {
+  // Files: open for reading, create for writing, close (closing with no file does nothing).
   virtual HRESULT OpenFile(BSTR fileName) = 0;
   virtual HRESULT CreateFile(BSTR fileName) = 0;
   virtual HRESULT CloseFile() = 0;
+  // Reads: an empty array (or a false Result) with success means nothing is left.
   virtual HRESULT ReadAudio(LONG nSamples, SAFEARRAY** pAudio) = 0;
   virtual HRESULT ReadVideo(SAFEARRAY** pVideo) = 0;
   virtual HRESULT ReadVideoFast(BYTE* pVideo, VARIANT_BOOL* Result) = 0;
+  // Writes into a file created by CreateFile.
   virtual HRESULT WriteAudio(SAFEARRAY** pAudio) = 0;
   virtual HRESULT WriteVideo(SAFEARRAY** pVideo) = 0;
   virtual HRESULT WriteVideoFast(BYTE* pVideo) = 0;
+  // Seeks by milliseconds, frames or samples; every seek lands on a frame.
   virtual HRESULT Seek(LONG timePos) = 0;
   virtual HRESULT SeekToFrame(LONG framePos) = 0;
   virtual HRESULT SeekToSample(LONG samplePos) = 0;
+  // The formats of the client's audio and frame arrays, and the file test.
   virtual HRESULT SetAudioArrayFormat(LONG Frequency, LONG Channels) = 0;
   virtual HRESULT SetVideoArrayFormat(LONG Width, LONG Height, double frameRate) = 0;
   virtual HRESULT IsWMVFile(BSTR fileName, VARIANT_BOOL* Result) = 0;
+  // Skips forward without delivering.
   virtual HRESULT SkipVideo(LONG nFrames) = 0;
   virtual HRESULT SkipAudio(LONG nSamples) = 0;
+  // Properties of the open file and of the reading position.
   virtual HRESULT get_hasAudio(VARIANT_BOOL* pVal) = 0;
   virtual HRESULT put_hasAudio(VARIANT_BOOL newVal) = 0;
   virtual HRESULT get_audioFormatTag(LONG* pVal) = 0;
@@ -161,12 +167,14 @@ struct IWMVFile : IDispatch {
   virtual HRESULT get_videoCurrentFrame(LONG* pVal) = 0;
   virtual HRESULT get_videoBitrate(LONG* pVal) = 0;
   virtual HRESULT get_videoCodecName(BSTR* pVal) = 0;
+  // Encoding profiles: the profile list file, the selected profile and its name.
   virtual HRESULT LoadWMVProfileFile(BSTR profileFileName) = 0;
   virtual HRESULT SetWMVProfileNum(LONG nProfile) = 0;
   virtual HRESULT GetWMVProfileNum(LONG* pVal) = 0;
   virtual HRESULT GetWMVProfileCount(LONG* pVal) = 0;
   virtual HRESULT GetWMVProfileName(BSTR* pVal) = 0;
   virtual HRESULT IsWMVFileIndexed(VARIANT_BOOL* pVal) = 0;
+  // Reading settings and key frames.
   virtual HRESULT get_InterleavingRate(LONG* pVal) = 0;
   virtual HRESULT put_InterleavingRate(LONG newVal) = 0;
   virtual HRESULT get_ResizingMode(LONG* pVal) = 0;
@@ -174,6 +182,7 @@ struct IWMVFile : IDispatch {
   virtual HRESULT GetKeyFrameCount(LONG* pVal) = 0;
   virtual HRESULT GetKeyFrameNum(LONG keyFrameIndex, LONG* pVal) = 0;
   virtual HRESULT IsKeyFrame(LONG nFrame, VARIANT_BOOL* pVal) = 0;
+  // Named extra parameters (case-sensitive keys; unknown names are ignored with success).
   virtual HRESULT SetAdditionalParam(BSTR ParamName, VARIANT ParamValue) = 0;
   virtual HRESULT GetAdditionalParam(BSTR ParamName, VARIANT* ParamValue) = 0;
 };
@@ -181,11 +190,13 @@ struct IWMVFile : IDispatch {
 // An editable list of up to 1000 encoding profiles. Gets read the stored profile selected by
 // profileNum; puts write the pending values of the next profile to be built.
 struct IQovProfileManager : IDispatch {
+  // The stored list: load and save as a profile list file, add, delete and replace entries.
   virtual HRESULT LoadProfiles(BSTR fileName) = 0;
   virtual HRESULT SaveProfiles(BSTR fileName) = 0;
   virtual HRESULT AddProfile() = 0;
   virtual HRESULT DeleteProfile(LONG ProfileIndex) = 0;
   virtual HRESULT UpdateProfile(LONG ProfileIndex) = 0;
+  // profileNum selects the stored profile the gets read; it is not checked against the list.
   virtual HRESULT get_profileNum(LONG* pVal) = 0;
   virtual HRESULT put_profileNum(LONG newVal) = 0;
   virtual HRESULT get_profileVersion(LONG* pVal) = 0;
@@ -193,6 +204,7 @@ struct IQovProfileManager : IDispatch {
   virtual HRESULT get_profileName(BSTR* pVal) = 0;
   virtual HRESULT put_profileName(BSTR newVal) = 0;
   virtual HRESULT get_profileCount(LONG* pVal) = 0;
+  // Stream values: a get reads the selected stored profile, a put the pending profile.
   virtual HRESULT get_videoWidth(LONG* pVal) = 0;
   virtual HRESULT put_videoWidth(LONG newVal) = 0;
   virtual HRESULT get_videoHeight(LONG* pVal) = 0;

@@ -20,9 +20,7 @@ file(WRITE "${OUTPUT}.tmp"
 #endif
 
 __attribute__((section(\".qovres.typelib.1\"), used)) QOV_TYPELIB_RETAIN
-extern const unsigned char qov_typelib_resource_1[];
-__attribute__((section(\".qovres.typelib.1\"), used)) QOV_TYPELIB_RETAIN
-const unsigned char qov_typelib_resource_1[] = {
+static const unsigned char qov_typelib_resource_1[] = {
     ${bytes}
 };
 ")

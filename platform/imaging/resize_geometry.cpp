@@ -38,6 +38,7 @@ Span CoveredSpan(const AxisMapping& axis, int dstLength) {
   span.begin = FirstAtOrAbove(axis, dstLength, static_cast<double>(axis.sourceBegin));
   span.end = FirstAtOrAbove(axis, dstLength, static_cast<double>(axis.sourceEnd));
   if (span.end < span.begin) span.end = span.begin;
+  if (span.begin > 0) --span.begin;
   return span;
 }
 

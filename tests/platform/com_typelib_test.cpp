@@ -92,7 +92,10 @@ std::string ParamFlags(USHORT flags) {
   if (flags & PARAMFLAG_FRETVAL) words.push_back("retval");
   if (words.empty()) return "";
   std::string text = "[";
-  for (size_t i = 0; i < words.size(); ++i) text += (i ? ", " : "") + words[i];
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i) text += ", ";
+    text += words[i];
+  }
   return text + "] ";
 }
 
@@ -108,7 +111,10 @@ std::string Signature(ITypeInfo* info, const FUNCDESC& desc) {
     if (i) text += "; ";
     text += ParamFlags(param.paramdesc.wParamFlags) + TypeName(param.tdesc);
     // A put names only the member, not its value.
-    if (desc.invkind != INVOKE_PROPERTYPUT && static_cast<UINT>(i + 1) < count) text += " " + Narrow(names[i + 1]);
+    if (desc.invkind != INVOKE_PROPERTYPUT && static_cast<UINT>(i + 1) < count) {
+      text += ' ';
+      text += Narrow(names[i + 1]);
+    }
   }
   for (UINT i = 0; i < count; ++i) SysFreeString(names[i]);
   return text;
@@ -228,7 +234,9 @@ class TypeLibTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(Load(kFixture, &library_), S_OK); }
   void TearDown() override {
-    if (library_) EXPECT_EQ(library_->Release(), 0u);
+    if (library_) {
+      EXPECT_EQ(library_->Release(), 0u);
+    }
   }
 
   ITypeInfo* TypeOfGuid(REFGUID guid) {
