@@ -84,13 +84,20 @@ BENCHMARK(BM_OursNearestBgra)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursCubicBgra)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursSuperBgra)->Unit(benchmark::kMicrosecond);
 
-// Prints as the console does and keeps each benchmark's real time per iteration.
+// Prints as the console does and keeps each benchmark's real time per iteration: the median
+// when repetitions are asked for (--benchmark_repetitions=N), else the single run's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      const std::string& name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times_[name] = run.GetAdjustedRealTime();
+        medians_[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
+        times_[name] = run.GetAdjustedRealTime();
+      }
     }
   }
   void PrintRatios() const {
@@ -108,6 +115,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, bool> medians_;
 };
 
 }  // namespace

@@ -67,9 +67,8 @@ struct IDispatch : IUnknown {
   virtual HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) = 0;
   virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
                                 DISPID* rgDispId) = 0;
-  virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags,
-                         DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
-                         UINT* puArgErr) = 0;
+  virtual HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                         VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
 };
 
 struct IConnectionPoint;
@@ -124,6 +123,5 @@ HRESULT DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cNames, D
 // the member called through its vtable slot. A failing member that published an error record
 // gives DISP_E_EXCEPTION with *pexcepinfo filled; see ITypeInfo::Invoke for every result. Null
 // thisObject, ptinfo or pparams give E_INVALIDARG.
-HRESULT DispInvoke(void* thisObject, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags,
-                   DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo,
-                   UINT* puArgErr);
+HRESULT DispInvoke(void* thisObject, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
+                   VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr);

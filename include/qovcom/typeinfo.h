@@ -27,11 +27,9 @@ inline constexpr IID IID_ITypeComp = {0x00020403, 0x0000, 0x0000, {0xC0, 0, 0, 0
 inline constexpr GUID LIBID_stdole = {0x00020430, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // {00020424-0000-0000-C000-000000000046}: the automation marshaler of dual and
 // oleautomation interfaces.
-inline constexpr CLSID CLSID_PSOAInterface = {
-    0x00020424, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr CLSID CLSID_PSOAInterface = {0x00020424, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 // {00020420-0000-0000-C000-000000000046}: the marshaler of dispatch interfaces.
-inline constexpr CLSID CLSID_PSDispatch = {
-    0x00020420, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr CLSID CLSID_PSDispatch = {0x00020420, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 // Results of the type-library functions that hresult.h does not list.
 constexpr HRESULT TYPE_E_REGISTRYACCESS = MakeHResult(0x8002801C);
@@ -297,7 +295,9 @@ struct ITypeInfo : IUnknown {
   // DISP_E_BADPARAMCOUNT, DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW with the argument's rgvarg
   // index in *puArgErr, DISP_E_EXCEPTION when the failing member published an error record
   // (pExcepInfo filled), else the member's own result; E_INVALIDARG for null pvInstance or
-  // pDispParams, null argument arrays with counts, or flags that name no kind of access.
+  // pDispParams, null argument arrays with counts, or flags that name no kind of access. A
+  // record the thread held before the call is dropped; a member's success code is returned
+  // as it is; after a member without retval *pVarResult is VT_EMPTY.
   virtual HRESULT Invoke(void* pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams,
                          VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) = 0;
   // Name, help string, help context and help file of the type (MEMBERID_NIL) or a member; any
@@ -305,10 +305,10 @@ struct ITypeInfo : IUnknown {
   virtual HRESULT GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstrDocString,
                                    DWORD* pdwHelpContext, BSTR* pBstrHelpFile) = 0;
   // E_NOTIMPL.
-  virtual HRESULT GetDllEntry(MEMBERID memid, INVOKEKIND invKind, BSTR* pBstrDllName,
-                              BSTR* pBstrName, WORD* pwOrdinal) = 0;
+  virtual HRESULT GetDllEntry(MEMBERID memid, INVOKEKIND invKind, BSTR* pBstrDllName, BSTR* pBstrName,
+                              WORD* pwOrdinal) = 0;
   // The type a reference from GetRefTypeOfImplType names (AddRef'd); E_INVALIDARG for a
-  // null output, TYPE_E_ELEMENTNOTFOUND for a reference this type did not give.
+  // null output, TYPE_E_ELEMENTNOTFOUND for a reference that names no type.
   virtual HRESULT GetRefTypeInfo(HREFTYPE hRefType, ITypeInfo** ppTInfo) = 0;
   // E_NOTIMPL.
   virtual HRESULT AddressOfMember(MEMBERID memid, INVOKEKIND invKind, void** ppv) = 0;
@@ -345,15 +345,15 @@ struct ITypeLib : IUnknown {
   virtual HRESULT GetTypeComp(ITypeComp** ppTComp) = 0;
   // Name, help string, help context and help file of the library (index -1) or of type index;
   // any output may be null. TYPE_E_ELEMENTNOTFOUND for another index.
-  virtual HRESULT GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocString,
-                                   DWORD* pdwHelpContext, BSTR* pBstrHelpFile) = 0;
+  virtual HRESULT GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
+                                   BSTR* pBstrHelpFile) = 0;
   // Whether szNameBuf names a type or member of the library in any letter case; when it does,
   // the name is rewritten in place with the library's spelling (same length). lHashVal is
   // ignored. E_INVALIDARG for null pointers.
   virtual HRESULT IsName(LPOLESTR szNameBuf, ULONG lHashVal, BOOL* pfName) = 0;
   // E_NOTIMPL.
-  virtual HRESULT FindName(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo,
-                           MEMBERID* rgMemId, USHORT* pcFound) = 0;
+  virtual HRESULT FindName(LPOLESTR szNameBuf, ULONG lHashVal, ITypeInfo** ppTInfo, MEMBERID* rgMemId,
+                           USHORT* pcFound) = 0;
   // Frees a record from GetLibAttr; null and records not handed out by this library are ignored.
   virtual void ReleaseTLibAttr(TLIBATTR* pTLibAttr) = 0;
 };
@@ -377,9 +377,9 @@ HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid,
 // TYPE_E_REGISTRYACCESS when the registry refuses a write.
 HRESULT RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir);
 
-// Removes what RegisterTypeLib wrote for this library, version, locale and platform: the
-// interfaces' keys that name this library (found from the registered file, when it still
-// loads), the locale's key, and the version and library keys once nothing else is registered
-// under them. TYPE_E_REGISTRYACCESS when the library is not registered so.
-HRESULT UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lcid,
-                          SYSKIND syskind);
+// Removes what RegisterTypeLib wrote for this library, version, locale and platform: every
+// Interface key whose TypeLib names this library and version (so nothing depends on the
+// registered file still loading), the locale's key, and the version and library keys once
+// nothing else is registered under them. TYPE_E_REGISTRYACCESS when the library is not
+// registered so; E_INVALIDARG for an unknown syskind.
+HRESULT UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lcid, SYSKIND syskind);

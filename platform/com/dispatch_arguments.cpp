@@ -35,25 +35,37 @@ ffi_type* VariantType() {
 // The native type of a scalar passed by value; null for a type that cannot be passed.
 ffi_type* ScalarType(VARTYPE vt) {
   switch (vt) {
-    case VT_I1: return &ffi_type_sint8;
-    case VT_UI1: return &ffi_type_uint8;
+    case VT_I1:
+      return &ffi_type_sint8;
+    case VT_UI1:
+      return &ffi_type_uint8;
     case VT_I2:
-    case VT_BOOL: return &ffi_type_sint16;
-    case VT_UI2: return &ffi_type_uint16;
+    case VT_BOOL:
+      return &ffi_type_sint16;
+    case VT_UI2:
+      return &ffi_type_uint16;
     case VT_I4:
     case VT_INT:
-    case VT_ERROR: return &ffi_type_sint32;
+    case VT_ERROR:
+      return &ffi_type_sint32;
     case VT_UI4:
-    case VT_UINT: return &ffi_type_uint32;
-    case VT_I8: return &ffi_type_sint64;
-    case VT_UI8: return &ffi_type_uint64;
-    case VT_R4: return &ffi_type_float;
+    case VT_UINT:
+      return &ffi_type_uint32;
+    case VT_I8:
+      return &ffi_type_sint64;
+    case VT_UI8:
+      return &ffi_type_uint64;
+    case VT_R4:
+      return &ffi_type_float;
     case VT_R8:
-    case VT_DATE: return &ffi_type_double;
+    case VT_DATE:
+      return &ffi_type_double;
     case VT_BSTR:
     case VT_DISPATCH:
-    case VT_UNKNOWN: return &ffi_type_pointer;
-    default: return nullptr;
+    case VT_UNKNOWN:
+      return &ffi_type_pointer;
+    default:
+      return nullptr;
   }
 }
 
@@ -96,7 +108,8 @@ CallArguments::~CallArguments() {
   }
 }
 
-HRESULT CallArguments::Build(const MemberModel& member, void* instance, const DISPPARAMS& params, UINT* argErr) {
+HRESULT CallArguments::Build(const MemberModel& member, void* instance, const DISPPARAMS& params,
+                             UINT* argErr) {
   instance_ = instance;
   slots_.resize(member.params.size());  // never resized again: values_ points into it
   for (size_t i = 0; i < member.params.size(); ++i) {
@@ -112,7 +125,8 @@ HRESULT CallArguments::Build(const MemberModel& member, void* instance, const DI
     // named DISPID_PROPERTYPUT argument, is rgvarg[0] and the last parameter).
     const UINT argIndex = params.cArgs - 1 - static_cast<UINT>(i);
     VARIANT& arg = params.rgvarg[argIndex];
-    const HRESULT hr = (param.flags & PARAMFLAG_FOUT) ? BuildOut(slot, param.type, arg) : BuildIn(slot, param.type, arg);
+    const HRESULT hr =
+        (param.flags & PARAMFLAG_FOUT) ? BuildOut(slot, param.type, arg) : BuildIn(slot, param.type, arg);
     if (FAILED(hr)) {
       if (argErr) *argErr = argIndex;
       return hr;
@@ -208,15 +222,12 @@ HRESULT CallArguments::BuildIn(Slot& slot, const TypeModel& type, VARIANT& origi
     slot.pointer = reference ? reference : &slot.arrayHolder;
     return S_OK;
   }
-  // UI1* input: frame arrays pass their SAFEARRAY descriptor in place of the byte pointer; a
-  // reference to a byte passes its address.
+  // UI1* input: frame arrays pass their SAFEARRAY descriptor in place of the byte pointer.
+  // Only a byte array is accepted: the method reads an array descriptor behind the pointer,
+  // so a reference to a single byte would make it read past that byte.
   if (target.layers == std::vector<VARTYPE>{VT_UI1}) {
     if (ArrayOf(arg, VT_UI1, &array, &reference)) {
       slot.pointer = array;
-      return S_OK;
-    }
-    if (arg.vt == (VT_BYREF | VT_UI1)) {
-      slot.pointer = arg.pbVal;
       return S_OK;
     }
     return DISP_E_TYPEMISMATCH;

@@ -40,9 +40,9 @@ class CallArguments {
   struct Slot {
     ffi_type* ffiType = &ffi_type_pointer;
     void* valueAddress = nullptr;
-    VARIANT value{};        // a coerced or copied argument, or the retval
-    bool ownsValue = false; // value must be cleared after the call
-    void* pointer = nullptr;       // the pointer passed for pointer and array parameters
+    VARIANT value{};                   // a coerced or copied argument, or the retval
+    bool ownsValue = false;            // value must be cleared after the call
+    void* pointer = nullptr;           // the pointer passed for pointer and array parameters
     SAFEARRAY* arrayHolder = nullptr;  // target of a SAFEARRAY(T)* input
   };
 

@@ -79,11 +79,12 @@ HRESULT InvokeMember(const TypeModelEntry& type, void* instance, MEMBERID memid,
     if (FAILED(built)) return built;
 
     ffi_cif cif;
-    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, arguments.count(), &ffi_type_sint32, arguments.types()) != FFI_OK) {
+    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, arguments.count(), &ffi_type_sint32, arguments.types()) !=
+        FFI_OK) {
       return E_UNEXPECTED;
     }
-    const size_t slot = static_cast<size_t>(type.vtableBaseSlots) +
-                        static_cast<size_t>(member - type.members.data());
+    const size_t slot =
+        static_cast<size_t>(type.vtableBaseSlots) + static_cast<size_t>(member - type.members.data());
     void* const* vtable = *static_cast<void* const* const*>(instance);
     void (*function)() = reinterpret_cast<void (*)()>(vtable[slot]);
 
@@ -107,8 +108,8 @@ HRESULT DispGetIDsOfNames(ITypeInfo* ptinfo, LPOLESTR* rgszNames, UINT cNames, D
   return ptinfo->GetIDsOfNames(rgszNames, cNames, rgdispid);
 }
 
-HRESULT DispInvoke(void* thisObject, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags,
-                   DISPPARAMS* pparams, VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr) {
+HRESULT DispInvoke(void* thisObject, ITypeInfo* ptinfo, DISPID dispidMember, WORD wFlags, DISPPARAMS* pparams,
+                   VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr) {
   if (thisObject == nullptr || ptinfo == nullptr || pparams == nullptr) return E_INVALIDARG;
   return ptinfo->Invoke(thisObject, dispidMember, wFlags, pparams, pvarResult, pexcepinfo, puArgErr);
 }

@@ -240,9 +240,11 @@ HRESULT CTypeInfo::GetRefTypeInfo(HREFTYPE hRefType, ITypeInfo** ppTInfo) {
   *ppTInfo = nullptr;
   CTypeInfo* target = nullptr;
   if (hRefType & kStdoleReference) {
-    if (CTypeLib* stdole = library_->stdole()) target = stdole->TypeInfoAt(hRefType & ~kStdoleReference, TypeView::Primary);
+    if (CTypeLib* stdole = library_->stdole())
+      target = stdole->TypeInfoAt(hRefType & ~kStdoleReference, TypeView::Primary);
   } else {
-    target = library_->TypeInfoAt(hRefType >> 1, (hRefType & 1) ? TypeView::DualInterface : TypeView::Primary);
+    target =
+        library_->TypeInfoAt(hRefType >> 1, (hRefType & 1) ? TypeView::DualInterface : TypeView::Primary);
   }
   if (target == nullptr) return TYPE_E_ELEMENTNOTFOUND;
   target->AddRef();

@@ -21,9 +21,8 @@ CTypeLib::CTypeLib(std::unique_ptr<const LibraryModel> model, CTypeLib* stdole)
   dualViews_.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     primaryViews_.push_back(std::make_unique<CTypeInfo>(this, i, TypeView::Primary));
-    dualViews_.push_back(model_->types[i].IsDual()
-                             ? std::make_unique<CTypeInfo>(this, i, TypeView::DualInterface)
-                             : nullptr);
+    dualViews_.push_back(
+        model_->types[i].IsDual() ? std::make_unique<CTypeInfo>(this, i, TypeView::DualInterface) : nullptr);
   }
 }
 
@@ -115,8 +114,8 @@ HRESULT CTypeLib::GetTypeComp(ITypeComp** ppTComp) {
   return E_NOTIMPL;
 }
 
-HRESULT CTypeLib::GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocString,
-                                   DWORD* pdwHelpContext, BSTR* pBstrHelpFile) {
+HRESULT CTypeLib::GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocString, DWORD* pdwHelpContext,
+                                   BSTR* pBstrHelpFile) {
   const std::u16string* name = nullptr;
   const std::u16string* doc = nullptr;
   DWORD context = 0;

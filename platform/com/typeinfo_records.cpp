@@ -75,9 +75,8 @@ std::unique_ptr<FuncDescRecord> BuildFuncDesc(const TypeModelEntry& type, size_t
   desc.callconv = CC_STDCALL;
   desc.cParams = static_cast<SHORT>(member.params.size());
   desc.cParamsOpt = 0;
-  desc.oVft = type.kind == TKIND_INTERFACE
-                  ? static_cast<SHORT>((type.vtableBaseSlots + index) * kPointerSize)
-                  : 0;
+  desc.oVft =
+      type.kind == TKIND_INTERFACE ? static_cast<SHORT>((type.vtableBaseSlots + index) * kPointerSize) : 0;
   desc.cScodes = 0;
   desc.elemdescFunc.tdesc = AppendTypeChain(member.result, record->typeNodes);
   desc.wFuncFlags = member.funcFlags;

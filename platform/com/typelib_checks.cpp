@@ -48,7 +48,8 @@ void CheckParamType(const TypeModel& type, const std::string& where) {
 }
 
 void CheckResultType(const TypeModel& type, const std::string& where) {
-  if (type.layers.size() != 1 || type.layers[0] == VT_SAFEARRAY) Fail(where + ": result must be a scalar type");
+  if (type.layers.size() != 1 || type.layers[0] == VT_SAFEARRAY)
+    Fail(where + ": result must be a scalar type");
 }
 
 void CheckParams(const MemberModel& member, const std::string& where) {
@@ -57,7 +58,8 @@ void CheckParams(const MemberModel& member, const std::string& where) {
     const ParamModel& param = member.params[i];
     const std::string at = where + " parameter " + std::to_string(i + 1);
     CheckParamType(param.type, at);
-    if ((param.flags & PARAMFLAG_FOUT) && !param.type.IsPointer()) Fail(at + ": out parameter must be a pointer");
+    if ((param.flags & PARAMFLAG_FOUT) && !param.type.IsPointer())
+      Fail(at + ": out parameter must be a pointer");
     if (param.flags & PARAMFLAG_FRETVAL) {
       if (!(param.flags & PARAMFLAG_FOUT)) Fail(at + ": retval must be out");
       if (i + 1 != member.params.size()) Fail(at + ": retval must be last");
@@ -107,7 +109,8 @@ ResolvedBase ResolveInterface(const LibraryModel& library, const LibraryModel* s
   if (local >= 0 && library.types[local].kind == TKIND_INTERFACE) return {BaseLocation::SameLibrary, local};
   if (library.importsStdole && stdole != nullptr) {
     const int imported = stdole->FindType(name);
-    if (imported >= 0 && stdole->types[imported].kind == TKIND_INTERFACE) return {BaseLocation::Stdole, imported};
+    if (imported >= 0 && stdole->types[imported].kind == TKIND_INTERFACE)
+      return {BaseLocation::Stdole, imported};
   }
   Fail("unknown base interface '" + Narrow(name) + "'");
 }

@@ -131,8 +131,8 @@ class SectionTable {
 
 }  // namespace
 
-ElfSectionResult ReadElfSection(int fd, size_t fileSize, std::string_view sectionName,
-                                size_t maxSize, std::string* bytes) {
+ElfSectionResult ReadElfSection(int fd, size_t fileSize, std::string_view sectionName, size_t maxSize,
+                                std::string* bytes) {
   const FileView file(fd, fileSize);
   unsigned char ident[EI_NIDENT];
   if (!file.Read(0, ident, sizeof ident)) return ElfSectionResult::Malformed;
@@ -166,7 +166,8 @@ ElfSectionResult ReadElfSection(int fd, size_t fileSize, std::string_view sectio
 
   SectionHeader names;
   if (!table.ReadHeader(nameTableIndex, &names)) return ElfSectionResult::Malformed;
-  if (names.type != SHT_STRTAB || names.size == 0 || names.size > kMaxNameTable) return ElfSectionResult::Malformed;
+  if (names.type != SHT_STRTAB || names.size == 0 || names.size > kMaxNameTable)
+    return ElfSectionResult::Malformed;
   std::string nameTable(names.size, '\0');
   if (!file.Read(names.offset, nameTable.data(), nameTable.size())) return ElfSectionResult::Malformed;
 

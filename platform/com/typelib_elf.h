@@ -18,7 +18,7 @@ enum class ElfSectionResult {
 
 // Reads section sectionName of the ELF file open on descriptor fd (fileSize bytes long), ELF32
 // or ELF64 of either byte order. The caller has checked the four magic bytes.
-ElfSectionResult ReadElfSection(int fd, size_t fileSize, std::string_view sectionName,
-                                size_t maxSize, std::string* bytes);
+ElfSectionResult ReadElfSection(int fd, size_t fileSize, std::string_view sectionName, size_t maxSize,
+                                std::string* bytes);
 
 }  // namespace qovcom::typelib

@@ -72,8 +72,16 @@ Token Lexer::Next() {
   if (c == '"') return LexString();
   if (c == '{' && TryLexGuid(token)) return token;
   switch (c) {
-    case '{': case '}': case '(': case ')': case '[': case ']':
-    case ';': case ',': case '*': case '.':
+    case '{':
+    case '}':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case ';':
+    case ',':
+    case '*':
+    case '.':
       token.kind = TokenKind::Punct;
       token.text = source_.substr(pos_, 1);
       ++pos_;
@@ -133,11 +141,20 @@ Token Lexer::LexString() {
       if (pos_ >= source_.size()) Fail("unterminated string");
       const char escaped = source_[pos_++];
       switch (escaped) {
-        case '\\': bytes.push_back('\\'); break;
-        case '"': bytes.push_back('"'); break;
-        case 'n': bytes.push_back('\n'); break;
-        case 't': bytes.push_back('\t'); break;
-        default: Fail("unknown escape in a string");
+        case '\\':
+          bytes.push_back('\\');
+          break;
+        case '"':
+          bytes.push_back('"');
+          break;
+        case 'n':
+          bytes.push_back('\n');
+          break;
+        case 't':
+          bytes.push_back('\t');
+          break;
+        default:
+          Fail("unknown escape in a string");
       }
     } else {
       bytes.push_back(c);

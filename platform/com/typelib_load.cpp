@@ -1,5 +1,7 @@
 // LoadTypeLib and LoadRegTypeLib: a description read from a text file or from the section of
 // a shared library that holds its type-library resource 1.
+#include "typelib_load.h"
+
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +15,6 @@
 #include "qovcom/typeinfo.h"
 #include "type_lib.h"
 #include "typelib_elf.h"
-#include "typelib_load.h"
 #include "typelib_parser.h"
 #include "typelib_text.h"
 
@@ -57,8 +58,10 @@ bool ReadDescription(const std::string& path, std::string* text) {
   if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return false;
   const size_t size = static_cast<size_t>(status.st_size);
   char magic[SELFMAG] = {};
-  if (size >= SELFMAG && pread(file.get(), magic, SELFMAG, 0) == SELFMAG && std::memcmp(magic, ELFMAG, SELFMAG) == 0) {
-    return ReadElfSection(file.get(), size, kTypeLibSection, kMaxDescriptionSize, text) == ElfSectionResult::Found;
+  if (size >= SELFMAG && pread(file.get(), magic, SELFMAG, 0) == SELFMAG &&
+      std::memcmp(magic, ELFMAG, SELFMAG) == 0) {
+    return ReadElfSection(file.get(), size, kTypeLibSection, kMaxDescriptionSize, text) ==
+           ElfSectionResult::Found;
   }
   if (size > kMaxDescriptionSize) return false;
   return ReadAll(file.get(), size, text);

@@ -61,8 +61,8 @@ struct TypeModelEntry {
   // Interfaces and dispatch interfaces.
   std::u16string baseName;
   BaseLocation baseLocation = BaseLocation::None;
-  int baseIndex = -1;         // index of the base in the library it lives in
-  int vtableBaseSlots = 0;    // slots of the base chain before this interface's own members
+  int baseIndex = -1;       // index of the base in the library it lives in
+  int vtableBaseSlots = 0;  // slots of the base chain before this interface's own members
   std::vector<MemberModel> members;
 
   // Classes.

@@ -30,20 +30,25 @@ constexpr FlagWord kLibraryFlags[] = {
 };
 
 constexpr FlagWord kTypeFlags[] = {
-    {"appobject", TYPEFLAG_FAPPOBJECT},     {"cancreate", TYPEFLAG_FCANCREATE},
-    {"licensed", TYPEFLAG_FLICENSED},       {"predeclid", TYPEFLAG_FPREDECLID},
-    {"hidden", TYPEFLAG_FHIDDEN},           {"control", TYPEFLAG_FCONTROL},
-    {"dual", TYPEFLAG_FDUAL},               {"nonextensible", TYPEFLAG_FNONEXTENSIBLE},
-    {"oleautomation", TYPEFLAG_FOLEAUTOMATION}, {"restricted", TYPEFLAG_FRESTRICTED},
-    {"aggregatable", TYPEFLAG_FAGGREGATABLE}, {"replaceable", TYPEFLAG_FREPLACEABLE},
-    {"reversebind", TYPEFLAG_FREVERSEBIND}, {"proxy", TYPEFLAG_FPROXY},
+    {"appobject", TYPEFLAG_FAPPOBJECT},
+    {"cancreate", TYPEFLAG_FCANCREATE},
+    {"licensed", TYPEFLAG_FLICENSED},
+    {"predeclid", TYPEFLAG_FPREDECLID},
+    {"hidden", TYPEFLAG_FHIDDEN},
+    {"control", TYPEFLAG_FCONTROL},
+    {"dual", TYPEFLAG_FDUAL},
+    {"nonextensible", TYPEFLAG_FNONEXTENSIBLE},
+    {"oleautomation", TYPEFLAG_FOLEAUTOMATION},
+    {"restricted", TYPEFLAG_FRESTRICTED},
+    {"aggregatable", TYPEFLAG_FAGGREGATABLE},
+    {"replaceable", TYPEFLAG_FREPLACEABLE},
+    {"reversebind", TYPEFLAG_FREVERSEBIND},
+    {"proxy", TYPEFLAG_FPROXY},
 };
 
 constexpr FlagWord kMemberFlags[] = {
-    {"restricted", FUNCFLAG_FRESTRICTED},
-    {"hidden", FUNCFLAG_FHIDDEN},
-    {"nonbrowsable", FUNCFLAG_FNONBROWSABLE},
-    {"bindable", FUNCFLAG_FBINDABLE},
+    {"restricted", FUNCFLAG_FRESTRICTED},     {"hidden", FUNCFLAG_FHIDDEN},
+    {"nonbrowsable", FUNCFLAG_FNONBROWSABLE}, {"bindable", FUNCFLAG_FBINDABLE},
     {"defaultbind", FUNCFLAG_FDEFAULTBIND},
 };
 
@@ -67,12 +72,13 @@ struct BaseTypeWord {
 
 // Scalar type names. "void" and "HRESULT" are accepted only where the checks allow them.
 constexpr BaseTypeWord kBaseTypes[] = {
-    {"BSTR", VT_BSTR}, {"I1", VT_I1},     {"I2", VT_I2},       {"I4", VT_I4},
-    {"I8", VT_I8},     {"UI1", VT_UI1},   {"UI2", VT_UI2},     {"UI4", VT_UI4},
-    {"UI8", VT_UI8},   {"INT", VT_INT},   {"UINT", VT_UINT},   {"R4", VT_R4},
-    {"R8", VT_R8},     {"BOOL", VT_BOOL}, {"VARIANT", VT_VARIANT}, {"DATE", VT_DATE},
-    {"SCODE", VT_ERROR}, {"DISPATCH", VT_DISPATCH}, {"UNKNOWN", VT_UNKNOWN},
-    {"void", VT_VOID}, {"HRESULT", VT_HRESULT},
+    {"BSTR", VT_BSTR},       {"I1", VT_I1},       {"I2", VT_I2},
+    {"I4", VT_I4},           {"I8", VT_I8},       {"UI1", VT_UI1},
+    {"UI2", VT_UI2},         {"UI4", VT_UI4},     {"UI8", VT_UI8},
+    {"INT", VT_INT},         {"UINT", VT_UINT},   {"R4", VT_R4},
+    {"R8", VT_R8},           {"BOOL", VT_BOOL},   {"VARIANT", VT_VARIANT},
+    {"DATE", VT_DATE},       {"SCODE", VT_ERROR}, {"DISPATCH", VT_DISPATCH},
+    {"UNKNOWN", VT_UNKNOWN}, {"void", VT_VOID},   {"HRESULT", VT_HRESULT},
 };
 
 class Parser {
@@ -93,9 +99,7 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& message) const {
-    throw DescriptionError{current_.line, message};
-  }
+  [[noreturn]] void Fail(const std::string& message) const { throw DescriptionError{current_.line, message}; }
 
   void Advance() { current_ = lexer_.Next(); }
 
@@ -211,11 +215,16 @@ class Parser {
     } else if (word == "lcid") {
       library.lcid = ExpectUnsigned();
     } else if (word == "syskind") {
-      if (IsWord("win16")) library.syskind = SYS_WIN16;
-      else if (IsWord("win32")) library.syskind = SYS_WIN32;
-      else if (IsWord("mac")) library.syskind = SYS_MAC;
-      else if (IsWord("win64")) library.syskind = SYS_WIN64;
-      else Fail("expected win16, win32, mac or win64");
+      if (IsWord("win16"))
+        library.syskind = SYS_WIN16;
+      else if (IsWord("win32"))
+        library.syskind = SYS_WIN32;
+      else if (IsWord("mac"))
+        library.syskind = SYS_MAC;
+      else if (IsWord("win64"))
+        library.syskind = SYS_WIN64;
+      else
+        Fail("expected win16, win32, mac or win64");
       Advance();
     } else if (word == "flags") {
       library.libFlags = static_cast<WORD>(ParseFlagWords(kLibraryFlags, ';', 0));
@@ -236,9 +245,12 @@ class Parser {
 
   TypeModelEntry ParseType() {
     TypeModelEntry type;
-    if (IsWord("interface")) type.kind = TKIND_INTERFACE;
-    else if (IsWord("dispinterface")) type.kind = TKIND_DISPATCH;
-    else type.kind = TKIND_COCLASS;
+    if (IsWord("interface"))
+      type.kind = TKIND_INTERFACE;
+    else if (IsWord("dispinterface"))
+      type.kind = TKIND_DISPATCH;
+    else
+      type.kind = TKIND_COCLASS;
     Advance();
     type.name = ExpectName();
     ExpectPunct('{');
@@ -296,10 +308,14 @@ class Parser {
 
   MemberModel ParseMember() {
     MemberModel member;
-    if (IsWord("method")) member.kind = INVOKE_FUNC;
-    else if (IsWord("propget")) member.kind = INVOKE_PROPERTYGET;
-    else if (IsWord("propput")) member.kind = INVOKE_PROPERTYPUT;
-    else member.kind = INVOKE_PROPERTYPUTREF;
+    if (IsWord("method"))
+      member.kind = INVOKE_FUNC;
+    else if (IsWord("propget"))
+      member.kind = INVOKE_PROPERTYGET;
+    else if (IsWord("propput"))
+      member.kind = INVOKE_PROPERTYPUT;
+    else
+      member.kind = INVOKE_PROPERTYPUTREF;
     Advance();
     member.name = ExpectName();
     ExpectWord("dispid");

@@ -33,10 +33,14 @@ std::string VersionName(WORD major, WORD minor) { return Hex(major) + "." + Hex(
 
 const char* SyskindName(SYSKIND syskind) {
   switch (syskind) {
-    case SYS_WIN16: return "win16";
-    case SYS_WIN32: return "win32";
-    case SYS_MAC: return "mac";
-    case SYS_WIN64: return "win64";
+    case SYS_WIN16:
+      return "win16";
+    case SYS_WIN32:
+      return "win32";
+    case SYS_MAC:
+      return "mac";
+    case SYS_WIN64:
+      return "win64";
   }
   return nullptr;
 }
@@ -50,14 +54,16 @@ bool SetString(const std::string& key, const char* valueName, const std::string&
 
 std::optional<std::string> QueryString(const std::string& key, const char* valueName) {
   std::string value;
-  if (RegQueryStringValue(HKEY_CLASSES_ROOT, key.c_str(), valueName, &value) != ERROR_SUCCESS) return std::nullopt;
+  if (RegQueryStringValue(HKEY_CLASSES_ROOT, key.c_str(), valueName, &value) != ERROR_SUCCESS)
+    return std::nullopt;
   return value;
 }
 
 // The names of a key's subkeys; nothing when the key cannot be opened or read.
 std::optional<std::vector<std::string>> SubkeyNames(const std::string& key) {
   HKEY handle = nullptr;
-  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+    return std::nullopt;
   std::vector<std::string> names;
   for (DWORD index = 0;; ++index) {
     char name[256];
@@ -80,7 +86,8 @@ bool HasSubkeysOtherThan(const std::string& key, const std::vector<std::string>&
   if (!names) return false;
   for (const std::string& name : *names) {
     bool skip = false;
-    for (const std::string& other : ignored) skip = skip || NamesEqualIgnoringCase(AsciiToU16(name), AsciiToU16(other));
+    for (const std::string& other : ignored)
+      skip = skip || NamesEqualIgnoringCase(AsciiToU16(name), AsciiToU16(other));
     if (!skip) return true;
   }
   return false;
@@ -116,11 +123,10 @@ HRESULT RegisterInterface(ITypeInfo* info, const std::string& libidText, const s
   if (FAILED(hr)) return hr;
   const std::string key = "Interface\\" + GuidToString(iid);
   const std::string marshalerText = GuidToString(*marshaler);
-  const bool written = SetString(key, "", BstrToUtf8(name.value)) &&
-                       SetString(key + "\\ProxyStubClsid", "", marshalerText) &&
-                       SetString(key + "\\ProxyStubClsid32", "", marshalerText) &&
-                       SetString(key + "\\TypeLib", "", libidText) &&
-                       SetString(key + "\\TypeLib", "Version", version);
+  const bool written =
+      SetString(key, "", BstrToUtf8(name.value)) && SetString(key + "\\ProxyStubClsid", "", marshalerText) &&
+      SetString(key + "\\ProxyStubClsid32", "", marshalerText) &&
+      SetString(key + "\\TypeLib", "", libidText) && SetString(key + "\\TypeLib", "Version", version);
   return written ? S_OK : TYPE_E_REGISTRYACCESS;
 }
 
@@ -175,7 +181,8 @@ void UnregisterInterfaces(const std::string& libidText, const std::string& versi
 // Parses a version key name "<major hex>.<minor hex>".
 bool ParseVersion(const std::string& name, unsigned* major, unsigned* minor) {
   char rest = 0;
-  return std::sscanf(name.c_str(), "%x.%x%c", major, minor, &rest) == 2 && *major <= 0xFFFF && *minor <= 0xFFFF;
+  return std::sscanf(name.c_str(), "%x.%x%c", major, minor, &rest) == 2 && *major <= 0xFFFF &&
+         *minor <= 0xFFFF;
 }
 
 }  // namespace
@@ -210,7 +217,8 @@ HRESULT UnRegisterTypeLib(REFGUID libID, WORD wVerMajor, WORD wVerMinor, LCID lc
     UnregisterInterfaces(GuidToString(libID), version);
     if (RegDeleteTree(HKEY_CLASSES_ROOT, platformKey.c_str()) != ERROR_SUCCESS) return TYPE_E_REGISTRYACCESS;
     if (!HasSubkeysOtherThan(localeKey, {})) RegDeleteTree(HKEY_CLASSES_ROOT, localeKey.c_str());
-    if (!HasSubkeysOtherThan(versionKey, {"FLAGS", "HELPDIR"})) RegDeleteTree(HKEY_CLASSES_ROOT, versionKey.c_str());
+    if (!HasSubkeysOtherThan(versionKey, {"FLAGS", "HELPDIR"}))
+      RegDeleteTree(HKEY_CLASSES_ROOT, versionKey.c_str());
     if (!HasSubkeysOtherThan(libKey, {})) RegDeleteTree(HKEY_CLASSES_ROOT, libKey.c_str());
     return S_OK;
   } catch (const std::bad_alloc&) {
@@ -239,7 +247,8 @@ HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid,
 
     const std::string versionKey = libKey + "\\" + bestName;
     const LCID locales[] = {lcid, lcid & 0x3FF, 0};
-    const char* platforms[] = {sizeof(void*) == 8 ? "win64" : "win32", sizeof(void*) == 8 ? "win32" : "win64"};
+    const char* platforms[] = {sizeof(void*) == 8 ? "win64" : "win32",
+                               sizeof(void*) == 8 ? "win32" : "win64"};
     for (LCID locale : locales) {
       for (const char* platform : platforms) {
         const auto path = QueryString(versionKey + "\\" + Hex(locale) + "\\" + platform, "");

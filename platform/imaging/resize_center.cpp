@@ -7,11 +7,11 @@ namespace {
 
 IppStatus ResizeCenter(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi, Ipp8u* pDst,
                        int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, double xCenter,
-                       double yCenter, int interpolation, int channels, bool keepFourth) {
+                       double yCenter, int interpolation, int channels) {
   imaging::ResizeJob job;
   const IppStatus status = imaging::PrepareResize(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize,
                                                   xFactor, yFactor, xCenter, yCenter, interpolation, channels,
-                                                  keepFourth, &job);
+                                                  &job);
   if (status != ippStsNoErr || job.columns.Empty() || job.rows.Empty()) return status;
   switch (interpolation) {
     case IPPI_INTER_NN:
@@ -36,19 +36,19 @@ IppStatus ippiResizeCenter_8u_C1R(const Ipp8u* pSrc, IppiSize srcSize, int srcSt
                                   int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, double xCenter,
                                   double yCenter, int interpolation) {
   return ResizeCenter(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor, yFactor, xCenter,
-                      yCenter, interpolation, 1, false);
+                      yCenter, interpolation, 1);
 }
 
 IppStatus ippiResizeCenter_8u_C3R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi, Ipp8u* pDst,
                                   int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, double xCenter,
                                   double yCenter, int interpolation) {
   return ResizeCenter(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor, yFactor, xCenter,
-                      yCenter, interpolation, 3, false);
+                      yCenter, interpolation, 3);
 }
 
 IppStatus ippiResizeCenter_8u_AC4R(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi,
                                    Ipp8u* pDst, int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor,
                                    double xCenter, double yCenter, int interpolation) {
   return ResizeCenter(pSrc, srcSize, srcStep, srcRoi, pDst, dstStep, dstRoiSize, xFactor, yFactor, xCenter,
-                      yCenter, interpolation, 4, true);
+                      yCenter, interpolation, 4);
 }

@@ -38,13 +38,12 @@ Span CoveredSpan(const AxisMapping& axis, int dstLength) {
   span.begin = FirstAtOrAbove(axis, dstLength, static_cast<double>(axis.sourceBegin));
   span.end = FirstAtOrAbove(axis, dstLength, static_cast<double>(axis.sourceEnd));
   if (span.end < span.begin) span.end = span.begin;
-  if (span.begin > 0) --span.begin;
   return span;
 }
 
 IppStatus PrepareResize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi, Ipp8u* pDst,
                         int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, double xCenter,
-                        double yCenter, int interpolation, int channels, bool keepFourth, ResizeJob* job) {
+                        double yCenter, int interpolation, int channels, ResizeJob* job) {
   if (pSrc == nullptr || pDst == nullptr || job == nullptr) return ippStsNullPtrErr;
   if (srcSize.width <= 0 || srcSize.height <= 0 || srcRoi.width <= 0 || srcRoi.height <= 0 ||
       dstRoiSize.width <= 0 || dstRoiSize.height <= 0) {
@@ -72,7 +71,6 @@ IppStatus PrepareResize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRe
   job->dst = pDst;
   job->dstStep = dstStep;
   job->channels = channels;
-  job->keepFourth = keepFourth;
   job->x = AxisMapping{xFactor, xCenter, dstRoiSize.width * 0.5, left, right};
   job->y = AxisMapping{yFactor, yCenter, dstRoiSize.height * 0.5, top, bottom};
   job->columns = CoveredSpan(job->x, dstRoiSize.width);

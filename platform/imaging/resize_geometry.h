@@ -52,8 +52,7 @@ struct ResizeJob {
   ptrdiff_t srcStep = 0;
   Ipp8u* dst = nullptr;
   ptrdiff_t dstStep = 0;
-  int channels = 1;          // bytes per pixel: 1, 3 or 4
-  bool keepFourth = false;   // four-byte pixels whose fourth byte is never written
+  int channels = 1;          // bytes per pixel: 1, 3 or 4 (whose fourth byte is never written)
   AxisMapping x{};
   AxisMapping y{};
   Span columns;              // covered destination columns
@@ -70,6 +69,6 @@ struct ResizeJob {
 // picture (nothing to write). On success job->columns or job->rows may still be empty.
 IppStatus PrepareResize(const Ipp8u* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi, Ipp8u* pDst,
                         int dstStep, IppiSize dstRoiSize, double xFactor, double yFactor, double xCenter,
-                        double yCenter, int interpolation, int channels, bool keepFourth, ResizeJob* job);
+                        double yCenter, int interpolation, int channels, ResizeJob* job);
 
 }  // namespace imaging

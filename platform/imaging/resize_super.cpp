@@ -63,14 +63,16 @@ AreaTaps BuildAreaTaps(const AxisMapping& axis, Span span, int bits) {
 // sums[i] = weight * row[i], and sums[i] += weight * row[i]: 16-bit operands, so that the
 // multiply vectorises as a 16 x 16 -> 32-bit product (kept out of line, where the compiler
 // still sees the 16-bit weight).
-[[gnu::noinline]] void StartRowSum(const uint8_t* __restrict row, uint16_t weight, int count, uint32_t* __restrict sums) {
+[[gnu::noinline]] void StartRowSum(const uint8_t* __restrict row, uint16_t weight, int count,
+                                   uint32_t* __restrict sums) {
   for (int i = 0; i < count; ++i) {
     const uint16_t value = row[i];
     sums[i] = static_cast<uint32_t>(value) * static_cast<uint32_t>(weight);
   }
 }
 
-[[gnu::noinline]] void AddToRowSum(const uint8_t* __restrict row, uint16_t weight, int count, uint32_t* __restrict sums) {
+[[gnu::noinline]] void AddToRowSum(const uint8_t* __restrict row, uint16_t weight, int count,
+                                   uint32_t* __restrict sums) {
   for (int i = 0; i < count; ++i) {
     const uint16_t value = row[i];
     sums[i] += static_cast<uint32_t>(value) * static_cast<uint32_t>(weight);
@@ -83,7 +85,8 @@ void SumRows(const ResizeJob& job, int64_t firstRow, int rowCount, const uint32_
              int count, uint32_t* __restrict sums, uint16_t* __restrict samples) {
   for (int k = 0; k < rowCount; ++k) {
     const uint8_t* __restrict row = job.SourceRow(firstRow + k) + byteOffset;
-    if (weights[k] == (1u << kRowWeightBits)) {  // one row alone: the sum is the row, scaled
+    // A weight of 1 leaves the footprint's other rows weight 0: the sum is this row, scaled.
+    if (weights[k] == (1u << kRowWeightBits)) {
       for (int i = 0; i < count; ++i) sums[i] = uint32_t{row[i]} << kRowWeightBits;
       continue;
     }

@@ -461,7 +461,6 @@ TEST_F(DispatchTest, FrameArrayPassesItsDescriptorInPlaceOfTheBytePointer) {
   } cases[] = {
       {[&] { VARIANT v{}; v.vt = VT_ARRAY | VT_UI1; v.parray = frame; return v; }(), reinterpret_cast<BYTE*>(frame)},
       {ByRef(VT_ARRAY | VT_UI1, &frame), reinterpret_cast<BYTE*>(frame)},
-      {ByRef(VT_UI1, &byte), &byte},
   };
   for (const auto& entry : cases) {
     Arguments args{I4(0)};
@@ -470,10 +469,16 @@ TEST_F(DispatchTest, FrameArrayPassesItsDescriptorInPlaceOfTheBytePointer) {
     EXPECT_EQ(object_->receivedFrame_, entry.expected);
     args.params()->rgvarg[0].vt = VT_EMPTY;
   }
-  Arguments number{I4(3)};
-  UINT argErr = 99;
-  EXPECT_EQ(Call(12, DISPATCH_METHOD, number, nullptr, &argErr), DISP_E_TYPEMISMATCH);
-  EXPECT_EQ(argErr, 0u);
+  // A number, or a reference to one byte, is refused: the member would read an array
+  // descriptor behind the pointer.
+  for (VARIANT refused : {I4(3), ByRef(VT_UI1, &byte)}) {
+    Arguments args{I4(0)};
+    args.params()->rgvarg[0] = refused;
+    UINT argErr = 99;
+    EXPECT_EQ(Call(12, DISPATCH_METHOD, args, nullptr, &argErr), DISP_E_TYPEMISMATCH);
+    EXPECT_EQ(argErr, 0u);
+    args.params()->rgvarg[0].vt = VT_EMPTY;
+  }
   SafeArrayDestroy(frame);
 }
 
@@ -501,6 +506,9 @@ TEST_F(DispatchTest, RefusedCallsReportTheirCodes) {
       {"last argument not a number", 3, DISPATCH_METHOD, {I4(1), Text(u"x")}, std::nullopt, DISP_E_TYPEMISMATCH, 0},
       {"argument out of range", 3, DISPATCH_METHOD, {I4(1), I4(70000)}, std::nullopt, DISP_E_OVERFLOW, 0},
       {"empty for a string", 4, DISPATCH_METHOD, {Text(u"a"), VARIANT{}}, std::nullopt, S_OK, 99},
+      {"null reference for a number", 1, DISPATCH_METHOD, {ByRef(VT_I4, nullptr)}, std::nullopt, DISP_E_TYPEMISMATCH, 0},
+      {"null variant reference for a number", 1, DISPATCH_METHOD, {ByRef(VT_VARIANT, nullptr)}, std::nullopt, DISP_E_TYPEMISMATCH, 0},
+      {"null array reference", 10, DISPATCH_METHOD, {ByRef(VT_ARRAY | VT_I2, nullptr)}, std::nullopt, DISP_E_TYPEMISMATCH, 0},
       {"array for a number", 1, DISPATCH_METHOD, {[] { VARIANT v{}; v.vt = VT_ARRAY | VT_I4; return v; }()}, std::nullopt, DISP_E_TYPEMISMATCH, 0},
       {"no kind of access", 1, 0, {I4(1)}, std::nullopt, E_INVALIDARG, 99},
       {"unknown access flag", 1, DISPATCH_METHOD | 0x10, {I4(1)}, std::nullopt, E_INVALIDARG, 99},

@@ -215,7 +215,8 @@ TEST(ResizeCoverage, WritesExactlyTheCoveredBlockInEveryModeAndLayout) {
       for (int mode : kAllModes) {
         if (mode == IPPI_INTER_SUPER && (k.xFactor > 1 || k.yFactor > 1)) continue;
         SCOPED_TRACE(std::string(k.name) + ", " + ModeName(mode) + ", channels " + std::to_string(ch));
-        const WrittenMap map = MapWrites(src, k.dstWidth, k.dstHeight, 5, {k.xFactor, k.yFactor, k.xCenter, k.yCenter, mode});
+        const Scaling scaling{k.xFactor, k.yFactor, k.xCenter, k.yCenter, mode};
+        const WrittenMap map = MapWrites(src, k.dstWidth, k.dstHeight, 5, scaling);
         EXPECT_EQ(map.status, ippStsNoErr);
         ExpectWrittenBlock(map, k.columns, k.rows);
       }

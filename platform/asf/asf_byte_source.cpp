@@ -1,0 +1,72 @@
+#include "asf_byte_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace asf {
+namespace {
+
+class FileSource final : public ByteSource {
+ public:
+  FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  ~FileSource() override { ::close(fd_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  uint64_t Size() const override { return size_; }
+
+  Status ReadAt(uint64_t offset, uint8_t* out, size_t length) override {
+    if (offset > size_ || length > size_ - offset) return Status::kTruncated;
+    size_t done = 0;
+    while (done < length) {
+      ssize_t n = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Status::kReadError;
+      if (n == 0) return Status::kTruncated;  // the file shrank after it was opened
+      done += static_cast<size_t>(n);
+    }
+    return Status::kOk;
+  }
+
+ private:
+  int fd_;
+  uint64_t size_;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  uint64_t Size() const override { return bytes_.size(); }
+  Status ReadAt(uint64_t offset, uint8_t* out, size_t length) override {
+    if (offset > bytes_.size() || length > bytes_.size() - offset) return Status::kTruncated;
+    if (length != 0) std::memcpy(out, bytes_.data() + offset, length);
+    return Status::kOk;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace
+
+Status OpenFileSource(const std::string& path, std::unique_ptr<ByteSource>& source) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Status::kFileNotFound : Status::kReadError;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Status::kReadError;
+  }
+  source = std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+  return Status::kOk;
+}
+
+std::unique_ptr<ByteSource> MakeMemorySource(std::vector<uint8_t> bytes) {
+  return std::make_unique<MemorySource>(std::move(bytes));
+}
+
+}  // namespace asf
