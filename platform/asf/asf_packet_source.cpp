@@ -25,9 +25,10 @@ bool PacketSource::PacketOffset(uint64_t number, uint64_t& offset) const {
 
 Status PacketSource::Next(std::vector<uint8_t>& packet, uint64_t& offset) {
   offset = position_;
+  if (position_ == kAtEnd) return Status::kEndOfData;
   Status s = layout_.packetSize != 0 ? ReadFixed(packet) : ReadVariable(packet);
-  if (IsFailure(s) || s == Status::kEndOfData) {
-    position_ = UINT64_MAX;
+  if (s != Status::kOk) {
+    position_ = kAtEnd;
     return s;
   }
   position_ += packet.size();
@@ -35,22 +36,14 @@ Status PacketSource::Next(std::vector<uint8_t>& packet, uint64_t& offset) {
 }
 
 Status PacketSource::ReadFixed(std::vector<uint8_t>& packet) {
-  const uint64_t fileSize = source_.Size();
+  const uint64_t end = layout_.endKnown ? layout_.end : source_.Size();
+  if (position_ >= end) return Status::kEndOfData;
   const uint64_t size = layout_.packetSize;
-  if (position_ >= (layout_.endKnown ? layout_.end : fileSize)) {
-    return layout_.endKnown && position_ != UINT64_MAX && layout_.end > fileSize && position_ < layout_.end
-               ? Status::kTruncated
-               : Status::kEndOfData;
+  if (end - position_ < size) {
+    // A broadcast file just stops; a file with a known end has lost part of its last packet.
+    return layout_.endKnown ? Status::kTruncated : Status::kEndOfData;
   }
-  const uint64_t limit = layout_.endKnown ? layout_.end : fileSize;
-  const uint64_t available = std::min(limit, fileSize) - std::min(position_, fileSize);
-  if (available < size) {
-    if (!layout_.endKnown) {
-      // A broadcast file just stops; an index object may follow a whole number of packets.
-      return Status::kEndOfData;
-    }
-    return Status::kTruncated;
-  }
+  if (BytesInFile() < size) return Status::kTruncated;
   packet.resize(size);
   if (Status s = source_.ReadAt(position_, packet.data(), packet.size()); s != Status::kOk) return s;
   if (!layout_.endKnown && StartsIndexObject(packet.data(), packet.size())) return Status::kEndOfData;
@@ -58,28 +51,30 @@ Status PacketSource::ReadFixed(std::vector<uint8_t>& packet) {
 }
 
 Status PacketSource::ReadVariable(std::vector<uint8_t>& packet) {
-  const uint64_t fileSize = source_.Size();
-  const uint64_t limit = layout_.endKnown ? layout_.end : fileSize;
-  if (position_ >= limit) {
-    return layout_.endKnown && position_ != UINT64_MAX && limit > fileSize && position_ < limit
-               ? Status::kTruncated
-               : Status::kEndOfData;
-  }
-  if (position_ >= fileSize) return Status::kTruncated;
-  const uint64_t inFile = std::min(limit, fileSize) - position_;
+  const uint64_t end = layout_.endKnown ? layout_.end : source_.Size();
+  if (position_ >= end) return Status::kEndOfData;
+  const uint64_t inRegion = end - position_;
+  const uint64_t inFile = BytesInFile();
+  if (inFile == 0) return Status::kTruncated;
   uint8_t head[kPacketLengthPeekSize];
-  const size_t headSize = static_cast<size_t>(std::min<uint64_t>(sizeof head, inFile));
+  const size_t headSize = static_cast<size_t>(std::min<uint64_t>({sizeof head, inRegion, inFile}));
   if (Status s = source_.ReadAt(position_, head, headSize); s != Status::kOk) return s;
   if (!layout_.endKnown && StartsIndexObject(head, headSize)) return Status::kEndOfData;
   uint32_t length = 0;
   if (PeekPacketLength({head, headSize}, length) != Status::kOk) {
-    return layout_.endKnown ? Status::kTruncated : Status::kEndOfData;
+    if (!layout_.endKnown) return Status::kEndOfData;
+    return inFile < inRegion ? Status::kTruncated : Status::kBadPacket;
   }
   if (length < kMinPacketSize || length > kMaxPacketSize) return Status::kBadPacket;
-  if (length > limit - position_) return layout_.endKnown ? Status::kBadPacket : Status::kEndOfData;
+  if (length > inRegion) return layout_.endKnown ? Status::kBadPacket : Status::kEndOfData;
   if (length > inFile) return Status::kTruncated;
   packet.resize(length);
   return source_.ReadAt(position_, packet.data(), packet.size());
+}
+
+uint64_t PacketSource::BytesInFile() const {
+  const uint64_t fileSize = source_.Size();
+  return position_ < fileSize ? fileSize - position_ : 0;
 }
 
 }  // namespace asf

@@ -37,7 +37,7 @@ class PacketSource {
   // Reads the next packet into `packet` and its file offset into `offset`. kEndOfData at the
   // end of the packets; kTruncated when a packet runs past the known end or the file; with
   // packets of varying size, kBadPacket when a length field is unusable (no later packet can
-  // be found then). After a failure the source stays at its end.
+  // be found then). After a failure or the end, it answers kEndOfData until SeekTo.
   Status Next(std::vector<uint8_t>& packet, uint64_t& offset);
   // Moves to the packet at this file offset.
   void SeekTo(uint64_t offset) { position_ = offset; }
@@ -49,6 +49,9 @@ class PacketSource {
   Status ReadFixed(std::vector<uint8_t>& packet);
   Status ReadVariable(std::vector<uint8_t>& packet);
   bool StartsIndexObject(const uint8_t* bytes, uint64_t available) const;
+  uint64_t BytesInFile() const;
+
+  static constexpr uint64_t kAtEnd = UINT64_MAX;
 
   ByteSource& source_;
   DataLayout layout_;
