@@ -124,25 +124,3 @@ void InterpolateFieldPlanar(const FrameFormat& in, const FrameFormat& out, RowKe
   InterpolatePlane(FirstPlane(in, out, 1), alternate);
   CopyChroma(in, out);
 }
-
-void Deinterlace(const FrameFormat& in, const FrameFormat& out, int method, RowKernel blend,
-                 RowKernel alternate) {
-  const bool interpolate = method == 1;
-  switch (LayoutCode(in.colorSpace)) {
-    case ColorSpace::BGRA:
-      if (interpolate) InterpolateFieldBgra(in, out, alternate);
-      else BlendFieldsBgra(in, out, blend);
-      break;
-    case ColorSpace::BGR:
-      if (interpolate) InterpolateFieldBgr(in, out, alternate);
-      else BlendFieldsBgr(in, out, blend);
-      break;
-    case ColorSpace::I420:
-    case ColorSpace::YV12:
-      if (interpolate) InterpolateFieldPlanar(in, out, alternate);
-      else BlendFieldsPlanar(in, out, blend);
-      break;
-    default:
-      break;
-  }
-}

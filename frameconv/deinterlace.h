@@ -27,9 +27,3 @@ void InterpolateFieldBgra(const FrameFormat& in, const FrameFormat& out, RowKern
 void InterpolateFieldBgr(const FrameFormat& in, const FrameFormat& out, RowKernel alternate);
 // Method 1 on the luma plane; U and V copied as for BlendFieldsPlanar.
 void InterpolateFieldPlanar(const FrameFormat& in, const FrameFormat& out, RowKernel alternate);
-
-// Runs the method of the input's layout (BGRA, BGR, I420 or YV12; orientation bit ignored):
-// method 1 interpolates with `alternate`, any other value blends with `blend`. Any other
-// layout leaves the output untouched.
-void Deinterlace(const FrameFormat& in, const FrameFormat& out, int method, RowKernel blend,
-                 RowKernel alternate);

@@ -419,34 +419,4 @@ TEST(DeinterlacePictures, OneRowPlanarTouchesNoChroma) {
   }
 }
 
-// The dispatcher picks the layout from the input's code, orientation bit ignored, method 1
-// interpolates and any other value blends; a layout it does not deinterlace is left alone.
-TEST(DeinterlaceDispatch, ChoosesLayoutAndMethod) {
-  std::mt19937 rng(TestSeed());
-  for (const Layout* layout : {&kBgra, &kBgr, &kI420}) {
-    for (int method : {0, 1, 2}) {
-      SCOPED_TRACE(::testing::Message() << layout->name << " method " << method);
-      Picture in(*layout, 9, 6, 4);
-      in.FillRandom(rng);
-      Picture direct(*layout, 9, 6, 4);
-      direct.Fill(0);
-      Picture dispatched(*layout, 9, 6, 4);
-      dispatched.Fill(0);
-      const MethodSet set = MethodsOf(*layout);
-      if (method == 1) set.interpolate(in.format, direct.format, AverageAlternateRows);
-      else set.blend(in.format, direct.format, BlendRows);
-      Deinterlace(in.format, dispatched.format, method, BlendRows, AverageAlternateRows);
-      for (int p = 0; p < in.planeCount; ++p)
-        EXPECT_TRUE(direct.planes[p].buffer->Equals(*dispatched.planes[p].buffer)) << "plane " << p;
-    }
-  }
-  Picture in(kBgra, 4, 4, 0);
-  in.Fill(200);
-  Picture out(kBgra, 4, 4, 0);
-  out.Fill(7);
-  in.format.colorSpace = ColorSpace::YUY2;
-  Deinterlace(in.format, out.format, 0, BlendRows, AverageAlternateRows);
-  EXPECT_EQ(out.planes[0].ReadRows()[1], std::vector<uint8_t>(16, 7));
-}
-
 }  // namespace
