@@ -189,16 +189,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // With repetitions the median stands for the benchmark; otherwise its single run does.
+    for (const Run& run : runs) {
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[name] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration && !medians_.count(name))
+        times_[name] = run.GetAdjustedRealTime();
+    }
   }
   double Time(const std::string& name) const {
+    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
     auto it = times_.find(name);
     return it == times_.end() ? 0.0 : it->second;
   }
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> medians_;
 };
 
 void PrintRatio(const RatioReporter& r, const std::string& ours, const std::string& other) {
