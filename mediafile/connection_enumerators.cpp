@@ -1,6 +1,6 @@
 #include "connection_enumerators.h"
 
-#include "module_state.h"
+#include "qovcom/com_server.h"
 #include "qovcom/com_object.h"
 
 namespace qovwmv {
@@ -72,7 +72,7 @@ class SnapshotEnumerator : public EnumInterface {
   }
 
   static HRESULT Create(const std::vector<Item>& items, size_t position, EnumInterface** out) {
-    return qovcom::CreateComInstance<SnapshotEnumerator>(ModuleCounts(), nullptr, Policy::EnumIid(),
+    return qovcom::CreateComInstance<SnapshotEnumerator>(qovcom::ServerCounts(), nullptr, Policy::EnumIid(),
                                                          reinterpret_cast<void**>(out), items, position);
   }
 

@@ -1,26 +1,15 @@
-// The IDispatch half of a dual interface, served from the module's type library: a class
-// forwards its four IDispatch methods here with the identifier of its dual interface.
+// The IDispatch half of the module's dual interfaces, served by the server kit from the
+// module's type library: a class forwards its four IDispatch methods here with the identifier
+// of its dual interface (edge behaviour: qovcom/dual_dispatch.h).
 #pragma once
 
-#include "qovcom/dispatch.h"
-#include "qovcom/typeinfo.h"
+#include "qovcom/dual_dispatch.h"
 
 namespace qovwmv {
 
-// One type info; E_POINTER for a null count.
-HRESULT DualGetTypeInfoCount(UINT* count);
-
-// The dispatch view of the interface iid for index 0; DISP_E_BADINDEX for another index,
-// E_POINTER for a null out (*info null on failure).
-HRESULT DualGetTypeInfo(REFIID iid, UINT index, ITypeInfo** info);
-
-// Dispids of a member and its parameters by name (any letter case). DISP_E_UNKNOWNINTERFACE
-// when riid is not IID_NULL; DISP_E_UNKNOWNNAME with DISPID_UNKNOWN for names not found.
-HRESULT DualGetIDsOfNames(REFIID iid, REFIID riid, LPOLESTR* names, UINT count, DISPID* ids);
-
-// Calls member dispid of the dual interface whose vtable instance points to.
-// DISP_E_UNKNOWNINTERFACE when riid is not IID_NULL; otherwise the results of DispInvoke.
-HRESULT DualInvoke(REFIID iid, void* instance, DISPID dispid, REFIID riid, WORD flags,
-                   DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError);
+using qovcom::DualGetIDsOfNames;
+using qovcom::DualGetTypeInfo;
+using qovcom::DualGetTypeInfoCount;
+using qovcom::DualInvoke;
 
 }  // namespace qovwmv

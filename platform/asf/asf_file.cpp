@@ -188,7 +188,7 @@ File::Feed File::FeedPacket(std::vector<MediaObject>& completed) {
   Status s = packets_->Next(packet_, offset);
   if (s != Status::kOk) {
     if (s == Status::kTruncated) detail_ = "the data ends inside the packet at offset " + std::to_string(offset);
-    if (s == Status::kBadPacket) detail_ = "the packet at offset " + std::to_string(offset) + " has an unusable length";
+    if (s == Status::kBadPacketSize) detail_ = "the packet at offset " + std::to_string(offset) + " has no usable length";
     return {s, true};
   }
   PacketInfo info;

@@ -50,8 +50,8 @@ class File {
   // The next whole media object in file order (the order in which objects complete). kOk with
   // `object` filled, kEndOfData when none is left. kBadPacket (a damaged packet, skipped) and
   // kObjectTooLarge (an object dropped) are reported once, and the next call goes on after them;
-  // other failures (kTruncated, kReadError, an unusable packet length) come after the objects
-  // completed before them and then repeat. kNotOpen without a file.
+  // other failures (kTruncated, kReadError, kBadPacketSize for a packet without a usable length)
+  // come after the objects completed before them and then repeat. kNotOpen without a file.
   Status ReadNext(MediaObject& object);
 
   // Positions the reading so that the next object of `streamNumber` is the latest key frame whose

@@ -63,10 +63,10 @@ Status PacketSource::ReadVariable(std::vector<uint8_t>& packet) {
   uint32_t length = 0;
   if (PeekPacketLength({head, headSize}, length) != Status::kOk) {
     if (!layout_.endKnown) return Status::kEndOfData;
-    return inFile < inRegion ? Status::kTruncated : Status::kBadPacket;
+    return inFile < inRegion ? Status::kTruncated : Status::kBadPacketSize;
   }
-  if (length < kMinPacketSize || length > kMaxPacketSize) return Status::kBadPacket;
-  if (length > inRegion) return layout_.endKnown ? Status::kBadPacket : Status::kEndOfData;
+  if (length < kMinPacketSize || length > kMaxPacketSize) return Status::kBadPacketSize;
+  if (length > inRegion) return layout_.endKnown ? Status::kBadPacketSize : Status::kEndOfData;
   if (length > inFile) return Status::kTruncated;
   packet.resize(length);
   return source_.ReadAt(position_, packet.data(), packet.size());

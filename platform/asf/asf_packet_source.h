@@ -36,8 +36,8 @@ class PacketSource {
 
   // Reads the next packet into `packet` and its file offset into `offset`. kEndOfData at the
   // end of the packets; kTruncated when a packet runs past the known end or the file; with
-  // packets of varying size, kBadPacket when a length field is unusable (no later packet can
-  // be found then). After a failure or the end, it answers kEndOfData until SeekTo.
+  // packets of varying size, kBadPacketSize when a length field is missing or unusable (no
+  // later packet can be found then). After a failure or the end, it answers kEndOfData until SeekTo.
   Status Next(std::vector<uint8_t>& packet, uint64_t& offset);
   // Moves to the packet at this file offset.
   void SeekTo(uint64_t offset) { position_ = offset; }

@@ -19,8 +19,8 @@ enum class Status {
   kBadStreamProperties,   // a stream properties object is malformed or repeats a stream
   kNoStreams,             // the header declares no stream
   kNoDataObject,          // no data object follows the header
-  kBadPacketSize,         // the packet size is unknown or outside the accepted range
-  kBadPacket,             // a data packet is malformed (it is skipped when packets have one size)
+  kBadPacketSize,         // the packet size, or a packet's length field, is unknown or out of range
+  kBadPacket,             // a data packet is malformed (it is skipped; reading can go on)
   kObjectTooLarge,        // a media object declares more bytes than this parser accepts
   kNoSuchStream,          // the stream number is not in the header
   kOutOfMemory,           // a buffer could not be allocated

@@ -1,0 +1,67 @@
+// CMpeg2VideoDecoder: the object behind the Mpeg2VideoDecoder class. It serves
+// IMpeg2VideoDecoder (dual: its IDispatch half answers from the module's type library) over one
+// Mpeg2PictureDecoder.
+//
+// Reference counting and identity come from qovcom::ComObject / ComAggregatedObject; this
+// class supplies InterfaceFor, FinalConstruct and FinalRelease for them.
+#pragma once
+
+#include "mpeg2_picture_decoder.h"
+#include "qovwmv/mpeg2_decoder.h"
+
+namespace qovmpeg2 {
+
+class CMpeg2VideoDecoder : public IMpeg2VideoDecoder {
+ public:
+  CMpeg2VideoDecoder() = default;
+  CMpeg2VideoDecoder(const CMpeg2VideoDecoder&) = delete;
+  CMpeg2VideoDecoder& operator=(const CMpeg2VideoDecoder&) = delete;
+
+  // IUnknown, IDispatch and IMpeg2VideoDecoder give the same pointer; null for anything else.
+  void* InterfaceFor(REFIID iid);
+  // Nothing to acquire: Start opens the decoder.
+  HRESULT FinalConstruct() { return S_OK; }
+  // Closes the decoder and frees the pictures in flight.
+  void FinalRelease();
+
+  // IDispatch: served from the type library's description of IMpeg2VideoDecoder.
+  HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+  HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
+                        DISPID* rgDispId) override;
+  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+  // IMpeg2VideoDecoder, in vtable order (edge behaviour: qovwmv/mpeg2_decoder.h).
+  HRESULT GetWidth(LONG* width) override;
+  HRESULT GetHeight(LONG* height) override;
+  HRESULT GetColorSpace(LONG* code) override;
+  HRESULT GetCodecType(LONG* type) override;
+  HRESULT Start() override;
+  HRESULT Decode(SAFEARRAY** input, SAFEARRAY** output) override;
+  HRESULT Stop() override;
+  HRESULT SetParam(BSTR name, VARIANT value) override;
+  HRESULT GetParam(BSTR name, VARIANT* value) override;
+  HRESULT GetProfile(LONG* profile) override;
+  HRESULT GetLevel(LONG* level) override;
+  HRESULT GetFrameRate(double* rate) override;
+  HRESULT GetBitrate(LONG* kbitsPerSecond) override;
+  HRESULT GetProgressive(VARIANT_BOOL* progressive) override;
+  HRESULT GetPictureCount(LONG* count) override;
+  HRESULT GetPictureType(LONG* type) override;
+
+ protected:
+  ~CMpeg2VideoDecoder() = default;
+
+ private:
+  // Hands the next picture to the client (includeHeld: see Mpeg2PictureDecoder::TakePicture).
+  HRESULT HandOut(bool includeHeld, SAFEARRAY** output);
+  // Forgets input and pictures, and the counts of pictures handed out.
+  void ResetCodec();
+
+  Mpeg2PictureDecoder decoder_;
+  LONG pictureCount_ = 0;
+  LONG lastPictureType_ = 0;
+};
+
+}  // namespace qovmpeg2

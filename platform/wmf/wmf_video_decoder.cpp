@@ -1,0 +1,190 @@
+#include "wmf_video_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/mem.h>
+#include <libswscale/swscale.h>
+}
+
+namespace wmf {
+namespace {
+
+constexpr size_t kMaxInFlight = 64;
+constexpr int kScalerFlags = SWS_BICUBIC;  // the command-line tool's default, for equal pictures
+
+}  // namespace
+
+bool IsDecodablePictureSize(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= 8192 && height <= 8192 && width * height <= 36'000'000;
+}
+
+std::unique_ptr<VideoDecodePath> VideoDecodePath::Open(AVCodecID codec, const VideoSourceFormat& format,
+                                                       std::shared_ptr<BufferPool> pool) {
+  if (!IsDecodablePictureSize(format.width, format.height)) return nullptr;
+  const AVCodec* decoder = avcodec_find_decoder(codec);
+  if (!decoder) return nullptr;
+  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  if (!context) return nullptr;
+  context->codec_tag = format.fourcc;
+  context->width = format.width;
+  context->height = format.height;
+  context->bits_per_coded_sample = format.bitCount;
+  context->thread_count = 1;
+  context->pkt_timebase = AVRational{1, 10'000'000};
+  if (!format.extradata.empty()) {
+    context->extradata = static_cast<uint8_t*>(av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!context->extradata) {
+      avcodec_free_context(&context);
+      return nullptr;
+    }
+    std::memcpy(context->extradata, format.extradata.data(), format.extradata.size());
+    context->extradata_size = static_cast<int>(format.extradata.size());
+  }
+  if (avcodec_open2(context, decoder, nullptr) < 0) {
+    avcodec_free_context(&context);
+    return nullptr;
+  }
+  std::unique_ptr<VideoDecodePath> path(new (std::nothrow) VideoDecodePath(context, format, std::move(pool)));
+  if (!path) {
+    avcodec_free_context(&context);
+    return nullptr;
+  }
+  if (!path->frame_ || !path->packet_) return nullptr;
+  return path;
+}
+
+VideoDecodePath::VideoDecodePath(AVCodecContext* context, const VideoSourceFormat& format,
+                                 std::shared_ptr<BufferPool> pool)
+    : context_(context), width_(format.width), height_(format.height), pool_(std::move(pool)) {
+  frame_ = av_frame_alloc();
+  packet_ = av_packet_alloc();
+}
+
+VideoDecodePath::~VideoDecodePath() {
+  sws_freeContext(scaler_);
+  av_packet_free(&packet_);
+  av_frame_free(&frame_);
+  avcodec_free_context(&context_);
+}
+
+bool VideoDecodePath::Decode(const asf::MediaObject& object, std::vector<DecodedSample>& out) {
+  if (object.data.empty() || object.data.size() > static_cast<size_t>(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
+    return true;
+  // The packet is not reference-counted, so libavcodec copies it into a padded buffer of its own.
+  packet_->data = const_cast<uint8_t*>(object.data.data());
+  packet_->size = static_cast<int>(object.data.size());
+  packet_->pts = object.presentationTime;
+  packet_->dts = AV_NOPTS_VALUE;
+  packet_->duration = object.duration;
+  packet_->flags = object.keyFrame ? AV_PKT_FLAG_KEY : 0;
+  const int sent = avcodec_send_packet(context_, packet_);
+  av_packet_unref(packet_);
+  if (sent == AVERROR(ENOMEM)) return false;
+  if (sent >= 0) {
+    inFlight_.push_back({object.presentationTime, object.duration, object.keyFrame});
+    if (inFlight_.size() > kMaxInFlight) inFlight_.pop_front();
+  }
+  return ReceivePictures(out);
+}
+
+bool VideoDecodePath::Drain(std::vector<DecodedSample>& out) {
+  if (avcodec_send_packet(context_, nullptr) < 0) return true;
+  const bool ok = ReceivePictures(out);
+  // After the end the decoder takes no input until it is flushed.
+  avcodec_flush_buffers(context_);
+  inFlight_.clear();
+  return ok;
+}
+
+void VideoDecodePath::Reset() {
+  avcodec_flush_buffers(context_);
+  inFlight_.clear();
+}
+
+bool VideoDecodePath::ReceivePictures(std::vector<DecodedSample>& out) {
+  for (;;) {
+    const int received = avcodec_receive_frame(context_, frame_);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
+    if (received == AVERROR(ENOMEM)) return false;
+    if (received < 0) return true;  // a decoding error: the picture is lost, decoding goes on
+
+    DecodedSample sample;
+    const int64_t pts = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
+    // The picture takes the time, duration and key-frame flag of the object it was coded in.
+    auto match = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const SentObject& o) { return o.time == pts; });
+    if (match == inFlight_.end() && pts == AV_NOPTS_VALUE && !inFlight_.empty()) match = inFlight_.begin();
+    if (match != inFlight_.end()) {
+      sample.time = match->time;
+      sample.duration = match->duration;
+      sample.cleanPoint = match->keyFrame;
+      inFlight_.erase(match);
+    } else {
+      sample.time = pts == AV_NOPTS_VALUE ? 0 : pts;
+      sample.duration = lastDuration_;
+      sample.cleanPoint = frame_->key_frame != 0;
+    }
+    if (sample.duration > 0) lastDuration_ = sample.duration;
+    const bool converted = Convert(*frame_, sample.bytes);
+    av_frame_unref(frame_);
+    if (!converted) return false;
+    out.push_back(std::move(sample));
+  }
+}
+
+bool VideoDecodePath::PrepareScaler(const AVFrame& frame) {
+  if (scaler_ && scalerWidth_ == frame.width && scalerHeight_ == frame.height && scalerFormat_ == frame.format &&
+      scalerSpace_ == frame.colorspace && scalerRange_ == frame.color_range)
+    return true;
+  sws_freeContext(scaler_);
+  scaler_ = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), width_, height_,
+                           AV_PIX_FMT_BGR24, kScalerFlags, nullptr, nullptr, nullptr);
+  if (!scaler_) return false;
+  // Like the command-line tool: the defaults (BT.601, limited range) unless the picture says more.
+  if (frame.colorspace != AVCOL_SPC_UNSPECIFIED || frame.color_range != AVCOL_RANGE_UNSPECIFIED) {
+    int *inverse = nullptr, *table = nullptr;
+    int sourceFull = 0, targetFull = 0, brightness = 0, contrast = 0, saturation = 0;
+    sws_getColorspaceDetails(scaler_, &inverse, &sourceFull, &table, &targetFull, &brightness, &contrast, &saturation);
+    const int* coefficients = frame.colorspace != AVCOL_SPC_UNSPECIFIED ? sws_getCoefficients(frame.colorspace) : inverse;
+    if (frame.color_range != AVCOL_RANGE_UNSPECIFIED) sourceFull = frame.color_range == AVCOL_RANGE_JPEG;
+    sws_setColorspaceDetails(scaler_, coefficients, sourceFull, table, targetFull, brightness, contrast, saturation);
+  }
+  scalerWidth_ = frame.width;
+  scalerHeight_ = frame.height;
+  scalerFormat_ = frame.format;
+  scalerSpace_ = frame.colorspace;
+  scalerRange_ = frame.color_range;
+  return true;
+}
+
+bool VideoDecodePath::Convert(const AVFrame& frame, std::vector<uint8_t>& picture) {
+  const size_t rowBytes = static_cast<size_t>(width_) * 3;
+  const size_t stride = Rgb24Stride(static_cast<uint32_t>(width_));
+  try {
+    picture = pool_ ? pool_->Take(stride * height_) : std::vector<uint8_t>(stride * height_);
+    if (!IsDecodablePictureSize(frame.width, frame.height) || !PrepareScaler(frame)) {
+      std::fill(picture.begin(), picture.end(), uint8_t{0});
+      return true;  // a picture this path cannot convert is delivered black
+    }
+    // The scaler writes top-down into a scratch picture whose rows have room for its vector
+    // stores; the rows are then laid out bottom-up with their padding zeroed.
+    scratchStride_ = (rowBytes + 63) / 64 * 64;
+    scratch_.resize(scratchStride_ * height_ + 64);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  uint8_t* targets[4] = {scratch_.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {static_cast<int>(scratchStride_), 0, 0, 0};
+  sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, targets, strides);
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* row = picture.data() + stride * static_cast<size_t>(height_ - 1 - y);
+    std::memcpy(row, scratch_.data() + scratchStride_ * y, rowBytes);
+    std::memset(row + rowBytes, 0, stride - rowBytes);
+  }
+  return true;
+}
+
+}  // namespace wmf

@@ -1,0 +1,85 @@
+// The uncompressed video path: media objects of a Windows Media Video (or MS-MPEG4) stream are
+// decoded with libavcodec and converted with libswscale to 24-bit BGR, stored bottom-up with
+// rows padded to 4 bytes, at the stream's declared picture size.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "asf_media_object.h"
+#include "wmf_buffer.h"
+#include "wmf_decoded_sample.h"
+
+extern "C" {
+#include <libavcodec/codec_id.h>
+}
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace wmf {
+
+// What the stream's header says about its pictures.
+struct VideoSourceFormat {
+  uint32_t fourcc = 0;
+  int32_t width = 0;   // of the pictures delivered (the header's width)
+  int32_t height = 0;  // of the pictures delivered (the header's height, without its sign)
+  uint16_t bitCount = 0;
+  std::vector<uint8_t> extradata;  // the header's bytes after its 40 fixed bytes
+};
+
+// Bytes of one row of a bottom-up 24-bit picture: width × 3 rounded up to a multiple of 4.
+constexpr uint32_t Rgb24Stride(uint32_t width) { return (width * 24 + 31) / 32 * 4; }
+
+// Picture sizes the reader decodes: up to 8192 on a side and 36 million pixels.
+bool IsDecodablePictureSize(int64_t width, int64_t height);
+
+class VideoDecodePath {
+ public:
+  // A decoder for `codec`; null when libavcodec has none, it cannot be opened, or the picture
+  // size is not decodable. Pictures are allocated from `pool`.
+  static std::unique_ptr<VideoDecodePath> Open(AVCodecID codec, const VideoSourceFormat& format,
+                                               std::shared_ptr<BufferPool> pool);
+  ~VideoDecodePath();
+  VideoDecodePath(const VideoDecodePath&) = delete;
+  VideoDecodePath& operator=(const VideoDecodePath&) = delete;
+
+  // Decodes one media object and appends the pictures that come out of the decoder (none while
+  // it is filling its delay, possibly pictures of earlier objects). Each picture carries the time
+  // and duration of the object it was coded in, and that object's key-frame flag. A damaged
+  // object is skipped. False only when memory ran out.
+  bool Decode(const asf::MediaObject& object, std::vector<DecodedSample>& out);
+  // At the end of the stream: appends the pictures still held in the decoder's delay.
+  bool Drain(std::vector<DecodedSample>& out);
+  // Forgets every object and picture in flight (after a seek).
+  void Reset();
+
+ private:
+  struct SentObject {
+    int64_t time;
+    int64_t duration;
+    bool keyFrame;
+  };
+  VideoDecodePath(AVCodecContext* context, const VideoSourceFormat& format, std::shared_ptr<BufferPool> pool);
+  bool ReceivePictures(std::vector<DecodedSample>& out);
+  bool Convert(const AVFrame& frame, std::vector<uint8_t>& picture);
+  bool PrepareScaler(const AVFrame& frame);
+
+  AVCodecContext* context_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SwsContext* scaler_ = nullptr;
+  int scalerWidth_ = 0, scalerHeight_ = 0, scalerFormat_ = -1, scalerSpace_ = -1, scalerRange_ = -1;
+  std::vector<uint8_t> scratch_;  // one top-down picture, rows aligned to 64 bytes
+  size_t scratchStride_ = 0;
+  int width_ = 0, height_ = 0;
+  std::shared_ptr<BufferPool> pool_;
+  std::deque<SentObject> inFlight_;  // objects sent whose pictures have not come out yet
+  int64_t lastDuration_ = 0;
+};
+
+}  // namespace wmf

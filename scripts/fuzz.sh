@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# fuzz.sh: builds the libFuzzer targets with clang (build/fuzz), seeds a corpus with small
+# ffmpeg-made ASF files (build/fuzz/corpus, made afresh), and runs the ASF parser target for
+# FUZZ_SECONDS seconds (default 60). Fails when the fuzzer finds a crash, a leak or a hang.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/fuzz"
+seconds=${FUZZ_SECONDS:-60}
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQOV_FUZZ=ON -DQOV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target asf_fuzz -j "$(nproc)"
+
+corpus="$build/corpus"
+artifacts="$build/artifacts"
+rm -rf "$corpus"
+mkdir -p "$corpus" "$artifacts"
+ff=(ffmpeg -nostdin -hide_banner -loglevel error -y)
+video=(-f lavfi -i "testsrc=size=64x48:rate=25")
+audio=(-f lavfi -i "sine=frequency=440:sample_rate=8000")
+"${ff[@]}" "${video[@]}" "${audio[@]}" -t 0.4 -c:v wmv2 -c:a wmav2 "$corpus/wmv2_wmav2.wmv"
+"${ff[@]}" "${video[@]}" "${audio[@]}" -t 0.4 -c:v wmv1 -c:a wmav1 -metadata title=t \
+  -metadata:s:a:0 language=eng "$corpus/wmv1_wmav1_metadata.wmv"
+"${ff[@]}" "${video[@]}" -t 0.4 -c:v mpeg2video -bf 2 "$corpus/mpeg2.wmv"
+"${ff[@]}" "${audio[@]}" -t 0.4 -c:a pcm_s16le "$corpus/pcm.wma"
+"${ff[@]}" "${audio[@]}" -t 0.4 -c:a mp2 "$corpus/mp2.wma"
+"${ff[@]}" "${video[@]}" "${audio[@]}" -t 0.4 -c:v wmv2 -c:a wmav2 -f asf pipe:1 | cat >"$corpus/pipe.wmv"
+"${ff[@]}" "${video[@]}" -t 0.4 -c:v wmv2 -packet_size 500 "$corpus/small_packets.wmv"
+
+"$build/fuzz/asf_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"
