@@ -1,5 +1,7 @@
 // What the QovWMVFile module serves: its two creatable classes, their registration scripts
 // and the application entries. The server kit builds the four exports on it.
+#include <iterator>
+
 #include "qov_profile_manager.h"
 #include "qovcom/com_server.h"
 #include "qovwmv/qovwmvfile.h"

@@ -10,6 +10,7 @@ packages=(
   libyuv-dev libswscale-dev libavutil-dev
   libffi-dev
   ffmpeg
+  libavcodec-dev libswresample-dev
   clang libclang-rt-14-dev
 )
 

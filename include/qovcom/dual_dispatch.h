@@ -39,3 +39,32 @@ HRESULT DualInvoke(REFIID iid, void* instance, DISPID dispid, REFIID riid, WORD 
                    DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception, UINT* argError);
 
 }  // namespace qovcom
+
+namespace qovcom {
+
+// The IDispatch half of one dual interface, for a class that serves it from the module's type
+// library: derive from DualObject<IInterface, &IID_IInterface> instead of IInterface.
+template <class Interface, const IID* kIid>
+class DualObject : public Interface {
+ public:
+  // IUnknown, IDispatch and the dual interface give the same pointer; null for any other.
+  void* DualInterfaceFor(REFIID iid) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == *kIid) return static_cast<Interface*>(this);
+    return nullptr;
+  }
+
+  HRESULT GetTypeInfoCount(UINT* pctinfo) override { return DualGetTypeInfoCount(pctinfo); }
+  HRESULT GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) override {
+    return DualGetTypeInfo(*kIid, iTInfo, ppTInfo);
+  }
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/, DISPID* rgDispId) override {
+    return DualGetIDsOfNames(*kIid, riid, rgszNames, cNames, rgDispId);
+  }
+  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags, DISPPARAMS* pDispParams,
+                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
+    return DualInvoke(*kIid, static_cast<Interface*>(this), dispIdMember, riid, wFlags, pDispParams, pVarResult,
+                      pExcepInfo, puArgErr);
+  }
+};
+
+}  // namespace qovcom

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "qovcom/byte_vector.h"
-#include "qovcom/dual_dispatch.h"
 
 namespace qovaudio {
 
@@ -27,31 +26,7 @@ HRESULT MakeOutputBlock(const ConvertedAudio& audio, SAFEARRAY** output) {
 
 }  // namespace
 
-void* CAudioConverter::InterfaceFor(REFIID iid) {
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAudioConverter)
-    return static_cast<IAudioConverter*>(this);
-  return nullptr;
-}
-
 void CAudioConverter::FinalRelease() { conversion_.Reset(); }
-
-HRESULT CAudioConverter::GetTypeInfoCount(UINT* pctinfo) { return qovcom::DualGetTypeInfoCount(pctinfo); }
-
-HRESULT CAudioConverter::GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) {
-  return qovcom::DualGetTypeInfo(IID_IAudioConverter, iTInfo, ppTInfo);
-}
-
-HRESULT CAudioConverter::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/,
-                                       DISPID* rgDispId) {
-  return qovcom::DualGetIDsOfNames(IID_IAudioConverter, riid, rgszNames, cNames, rgDispId);
-}
-
-HRESULT CAudioConverter::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags,
-                                DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
-                                UINT* puArgErr) {
-  return qovcom::DualInvoke(IID_IAudioConverter, static_cast<IAudioConverter*>(this), dispIdMember, riid,
-                            wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
-}
 
 HRESULT CAudioConverter::Flush(SAFEARRAY** output) {
   if (!output) return E_POINTER;

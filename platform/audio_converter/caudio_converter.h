@@ -1,35 +1,29 @@
 // CAudioConverter: the object behind the AudioConverter class. It serves IAudioConverter (dual:
 // its IDispatch half answers from the module's type library) over one AudioConversion.
 //
-// Reference counting and identity come from qovcom::ComObject / ComAggregatedObject; this
-// class supplies InterfaceFor, FinalConstruct and FinalRelease for them.
+// Reference counting and identity come from qovcom::ComObject / ComAggregatedObject and the
+// IDispatch half from qovcom::DualObject; this class supplies InterfaceFor, FinalConstruct and
+// FinalRelease.
 #pragma once
 
 #include "audio_conversion.h"
+#include "qovcom/dual_dispatch.h"
 #include "qovwmv/audio_converter.h"
 
 namespace qovaudio {
 
-class CAudioConverter : public IAudioConverter {
+class CAudioConverter : public qovcom::DualObject<IAudioConverter, &IID_IAudioConverter> {
  public:
   CAudioConverter() = default;
   CAudioConverter(const CAudioConverter&) = delete;
   CAudioConverter& operator=(const CAudioConverter&) = delete;
 
   // IUnknown, IDispatch and IAudioConverter give the same pointer; null for anything else.
-  void* InterfaceFor(REFIID iid);
+  void* InterfaceFor(REFIID iid) { return DualInterfaceFor(iid); }
   // Nothing to acquire: the decoder and resampler are set up by the first block.
   HRESULT FinalConstruct() { return S_OK; }
   // Frees the stream state.
   void FinalRelease();
-
-  // IDispatch: served from the type library's description of IAudioConverter.
-  HRESULT GetTypeInfoCount(UINT* pctinfo) override;
-  HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                        DISPID* rgDispId) override;
-  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
   // IAudioConverter, in vtable order (edge behaviour: qovwmv/audio_converter.h).
   HRESULT Flush(SAFEARRAY** output) override;

@@ -1,6 +1,7 @@
 #include "mpeg_audio_decoder.h"
 
 #include <climits>
+#include <new>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -96,6 +97,15 @@ HRESULT MpegAudioDecoder::Feed(const uint8_t* bytes, size_t size, const FrameSin
     const HRESULT hr = OpenParser();
     if (FAILED(hr)) return hr;
   }
+  // The parser reads (and copies) a little past the bytes it is given: it gets a zero-padded
+  // copy, never the client's array itself.
+  try {
+    padded_.assign(bytes, bytes + size);
+    padded_.resize(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  bytes = padded_.data();
   while (size > 0) {
     uint8_t* frame = nullptr;
     int frameSize = 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "qovcom/hresult.h"
 
@@ -47,6 +48,7 @@ class MpegAudioDecoder {
   AVCodecContext* decoder_ = nullptr;
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
+  std::vector<uint8_t> padded_;  // the bytes being parsed, with the library's padding
 };
 
 }  // namespace qovaudio

@@ -1,5 +1,7 @@
 // What the AudioConverter module serves: its one creatable class and its registration script.
 // The server kit builds the four exports on it.
+#include <iterator>
+
 #include "caudio_converter.h"
 #include "qovcom/com_server.h"
 

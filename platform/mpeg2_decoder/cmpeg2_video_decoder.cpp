@@ -8,7 +8,6 @@ extern "C" {
 
 #include "i420_picture_array.h"
 #include "qovcom/byte_vector.h"
-#include "qovcom/dual_dispatch.h"
 
 namespace qovmpeg2 {
 
@@ -33,31 +32,7 @@ HRESULT PutLong(LONG* out, LONG value) {
 
 }  // namespace
 
-void* CMpeg2VideoDecoder::InterfaceFor(REFIID iid) {
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IMpeg2VideoDecoder)
-    return static_cast<IMpeg2VideoDecoder*>(this);
-  return nullptr;
-}
-
 void CMpeg2VideoDecoder::FinalRelease() { decoder_.Close(); }
-
-HRESULT CMpeg2VideoDecoder::GetTypeInfoCount(UINT* pctinfo) { return qovcom::DualGetTypeInfoCount(pctinfo); }
-
-HRESULT CMpeg2VideoDecoder::GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) {
-  return qovcom::DualGetTypeInfo(IID_IMpeg2VideoDecoder, iTInfo, ppTInfo);
-}
-
-HRESULT CMpeg2VideoDecoder::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/,
-                                          DISPID* rgDispId) {
-  return qovcom::DualGetIDsOfNames(IID_IMpeg2VideoDecoder, riid, rgszNames, cNames, rgDispId);
-}
-
-HRESULT CMpeg2VideoDecoder::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags,
-                                   DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
-                                   UINT* puArgErr) {
-  return qovcom::DualInvoke(IID_IMpeg2VideoDecoder, static_cast<IMpeg2VideoDecoder*>(this), dispIdMember,
-                            riid, wFlags, pDispParams, pVarResult, pExcepInfo, puArgErr);
-}
 
 HRESULT CMpeg2VideoDecoder::GetWidth(LONG* width) { return PutLong(width, decoder_.sequence().width); }
 

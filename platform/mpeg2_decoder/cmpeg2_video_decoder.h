@@ -2,35 +2,29 @@
 // IMpeg2VideoDecoder (dual: its IDispatch half answers from the module's type library) over one
 // Mpeg2PictureDecoder.
 //
-// Reference counting and identity come from qovcom::ComObject / ComAggregatedObject; this
-// class supplies InterfaceFor, FinalConstruct and FinalRelease for them.
+// Reference counting and identity come from qovcom::ComObject / ComAggregatedObject and the
+// IDispatch half from qovcom::DualObject; this class supplies InterfaceFor, FinalConstruct and
+// FinalRelease.
 #pragma once
 
 #include "mpeg2_picture_decoder.h"
+#include "qovcom/dual_dispatch.h"
 #include "qovwmv/mpeg2_decoder.h"
 
 namespace qovmpeg2 {
 
-class CMpeg2VideoDecoder : public IMpeg2VideoDecoder {
+class CMpeg2VideoDecoder : public qovcom::DualObject<IMpeg2VideoDecoder, &IID_IMpeg2VideoDecoder> {
  public:
   CMpeg2VideoDecoder() = default;
   CMpeg2VideoDecoder(const CMpeg2VideoDecoder&) = delete;
   CMpeg2VideoDecoder& operator=(const CMpeg2VideoDecoder&) = delete;
 
   // IUnknown, IDispatch and IMpeg2VideoDecoder give the same pointer; null for anything else.
-  void* InterfaceFor(REFIID iid);
+  void* InterfaceFor(REFIID iid) { return DualInterfaceFor(iid); }
   // Nothing to acquire: Start opens the decoder.
   HRESULT FinalConstruct() { return S_OK; }
   // Closes the decoder and frees the pictures in flight.
   void FinalRelease();
-
-  // IDispatch: served from the type library's description of IMpeg2VideoDecoder.
-  HRESULT GetTypeInfoCount(UINT* pctinfo) override;
-  HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                        DISPID* rgDispId) override;
-  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
   // IMpeg2VideoDecoder, in vtable order (edge behaviour: qovwmv/mpeg2_decoder.h).
   HRESULT GetWidth(LONG* width) override;

@@ -1,5 +1,7 @@
 // What the Mpeg2VideoDecoder module serves: its one creatable class and its registration
 // script. The server kit builds the four exports on it.
+#include <iterator>
+
 #include "cmpeg2_video_decoder.h"
 #include "qovcom/com_server.h"
 

@@ -36,21 +36,12 @@ const MpegFile kMp3Stereo44k = {"mp3_stereo_44k.mp3", true, 44100, 2, "128k"};
 const MpegFile kMp3Mono48k = {"mp3_mono_48k.mp3", true, 48000, 1, "64k"};
 const MpegFile kMp2Stereo44k = {"mp2_stereo_44k.mp2", false, 44100, 2, "192k"};
 
-class AudioStreamTest : public ComponentTest {
+class AudioStreamTest : public ComponentMediaTest {
  protected:
-  static void SetUpTestSuite() {
-    directory_ = new ffmpeg_fixtures::TempDir();
-    ASSERT_FALSE(directory_->path().empty());
-  }
-  static void TearDownTestSuite() {
-    delete directory_;
-    directory_ = nullptr;
-  }
-
   // The file's bytes, made on first use: 2 s of two tones (one per channel) encoded by ffmpeg,
   // without tags or gapless headers, so that ffmpeg's decoding trims nothing.
   static Bytes Compressed(const MpegFile& file) {
-    const std::string path = directory_->File(file.name);
+    const std::string path = MediaFile(file.name);
     if (!std::filesystem::exists(path)) {
       const std::string source = std::string(file.channels == 1 ? "aevalsrc=0.7*sin(440*2*PI*t)"
                                                                  : "aevalsrc=0.7*sin(440*2*PI*t)|0.4*sin(1250*2*PI*t)") +
@@ -69,8 +60,8 @@ class AudioStreamTest : public ComponentTest {
   static std::vector<int16_t> Reference(const MpegFile& file, int rate, int channels) {
     Compressed(file);
     const std::string path =
-        directory_->File(std::string(file.name) + "." + std::to_string(rate) + "." + std::to_string(channels) + ".s16");
-    EXPECT_TRUE(ffmpeg_fixtures::MakeMedia({"-i", directory_->File(file.name), "-ar", std::to_string(rate), "-ac",
+        MediaFile(std::string(file.name) + "." + std::to_string(rate) + "." + std::to_string(channels) + ".s16");
+    EXPECT_TRUE(ffmpeg_fixtures::MakeMedia({"-i", MediaFile(file.name), "-ar", std::to_string(rate), "-ac",
                                             std::to_string(channels), "-f", "s16le"},
                                            path));
     return audio_test::ReadS16(path);
@@ -82,20 +73,14 @@ class AudioStreamTest : public ComponentTest {
   }
 
   ComPtr<IAudioConverter> NewConverter(int rate, int channels) {
-    ComPtr<IAudioConverter> converter;
-    EXPECT_EQ(CreateByProgId(u"QovWMVFile.AudioConverter.1", IID_IAudioConverter, converter.ReleaseAndGetAddressOf()),
-              S_OK);
+    ComPtr<IAudioConverter> converter = Created<IAudioConverter>(u"QovWMVFile.AudioConverter.1", IID_IAudioConverter);
     if (converter) {
       EXPECT_EQ(converter->SetOutputFormat(rate, channels, 16, 0), S_OK);
       EXPECT_EQ(converter->Reset(kAudioConverterResetAll), S_OK);
     }
     return converter;
   }
-
-  static ffmpeg_fixtures::TempDir* directory_;
 };
-
-ffmpeg_fixtures::TempDir* AudioStreamTest::directory_ = nullptr;
 
 TEST_F(AudioStreamTest, MpegAudioDecodesToFfmpegsSamplesInPiecesThatCutFrames) {
   struct Case {
@@ -210,8 +195,8 @@ TEST_F(AudioStreamTest, ResetForgetsDecoderResamplerAndCutFrames) {
 
 TEST_F(AudioStreamTest, OutputFollowsTheStreamsFirstBlockUntilAFormatIsSet) {
   // Without SetOutputFormat the output keeps the first block's rate and channels.
-  ComPtr<IAudioConverter> converter;
-  ASSERT_EQ(CreateByProgId(u"QovWMVFile.AudioConverter", IID_IAudioConverter, converter.ReleaseAndGetAddressOf()), S_OK);
+  ComPtr<IAudioConverter> converter = Created<IAudioConverter>(u"QovWMVFile.AudioConverter", IID_IAudioConverter);
+  ASSERT_TRUE(converter);
   const Bytes stream = Compressed(kMp3Mono48k);
   const std::vector<size_t> sizes = audio_test::PieceSizes(stream.size(), 400, 4000, TestSeed());
   audio_test::FedStream fed = audio_test::Feed(converter.Get(), Header(kMp3Mono48k), stream, sizes, true);

@@ -24,13 +24,7 @@ const component_checks::ClassNames kAudioConverterNames = {
 
 class AudioConverterTest : public ComponentTest {
  protected:
-  ComPtr<IAudioConverter> NewConverter() {
-    ComPtr<IAudioConverter> converter;
-    EXPECT_EQ(CreateByProgId(u"QovWMVFile.AudioConverter", IID_IAudioConverter,
-                             converter.ReleaseAndGetAddressOf()),
-              S_OK);
-    return converter;
-  }
+  ComPtr<IAudioConverter> NewConverter() { return Created<IAudioConverter>(u"QovWMVFile.AudioConverter", IID_IAudioConverter); }
 };
 
 TEST_F(AudioConverterTest, RegistersItsClassAndTypeLibraryAndUnregistersThem) {
@@ -73,6 +67,26 @@ TEST_F(AudioConverterTest, DualInterfaceHasItsOperationsAtTheirPlaces) {
   EXPECT_EQ(rate, 22050);
   EXPECT_EQ(channels, 2);
   EXPECT_EQ(bits, 16);
+
+  // Convert late-bound: the array by value in, a new array out through a reference.
+  Bytes block = audio_test::PcmHeader(2, 22050, 16);
+  block.resize(block.size() + 8, 0x21);
+  SAFEARRAY* output = nullptr;
+  VARIANT convertArguments[2];
+  VariantInit(&convertArguments[0]);
+  convertArguments[0].vt = VT_BYREF | VT_ARRAY | VT_UI1;
+  convertArguments[0].pparray = &output;
+  VariantInit(&convertArguments[1]);
+  convertArguments[1].vt = VT_ARRAY | VT_UI1;
+  convertArguments[1].parray = audio_test::NewByteArray(block);
+  DISPPARAMS convertParams = {convertArguments, nullptr, 2, 0};
+  EXPECT_EQ(dispatch->Invoke(AudioConverterDispId::Convert, GUID_NULL, 0, DISPATCH_METHOD, &convertParams, nullptr,
+                             nullptr, nullptr),
+            S_OK);
+  VariantClear(&convertArguments[1]);
+  audio_test::Converted converted;
+  audio_test::Unpack(output, &converted);
+  EXPECT_EQ(converted.samples, std::vector<int16_t>(4, 0x2121));
 }
 
 TEST_F(AudioConverterTest, SetOutputFormatTakesSixteenBitOutputsInRangeOnly) {
@@ -222,20 +236,11 @@ TEST_F(AudioConverterTest, PcmOfTheOutputFormatPassesUnchangedInUnevenPieces) {
 
 // Uncompressed fixtures: one 1.5 s two-tone stereo signal at 44100 Hz in every raw sample
 // format ffmpeg writes, made once.
-class PcmFormatsTest : public AudioConverterTest {
+class PcmFormatsTest : public ComponentMediaTest {
  protected:
-  static void SetUpTestSuite() {
-    directory_ = new ffmpeg_fixtures::TempDir();
-    ASSERT_FALSE(directory_->path().empty());
-  }
-  static void TearDownTestSuite() {
-    delete directory_;
-    directory_ = nullptr;
-  }
-
   // The signal as ffmpeg's raw format, made on first use.
   static std::string Raw(const std::string& format) {
-    const std::string path = directory_->File("tones." + format);
+    const std::string path = MediaFile("tones." + format);
     if (!std::filesystem::exists(path)) {
       EXPECT_TRUE(ffmpeg_fixtures::MakeMedia(
           {"-f", "lavfi", "-i", "aevalsrc=0.6*sin(440*2*PI*t)|0.4*sin(1250*2*PI*t):s=44100:d=1.5", "-f", format},
@@ -246,17 +251,13 @@ class PcmFormatsTest : public AudioConverterTest {
 
   // ffmpeg's conversion of a raw file to 16-bit samples at rate and channels.
   static std::vector<int16_t> Reference(const std::string& format, int rate, int channels) {
-    const std::string path = directory_->File(format + "." + std::to_string(rate) + "." + std::to_string(channels) + ".s16");
+    const std::string path = MediaFile(format + "." + std::to_string(rate) + "." + std::to_string(channels) + ".s16");
     EXPECT_TRUE(ffmpeg_fixtures::MakeMedia({"-f", format, "-ar", "44100", "-ac", "2", "-i", Raw(format), "-ar",
                                             std::to_string(rate), "-ac", std::to_string(channels), "-f", "s16le"},
                                            path));
     return audio_test::ReadS16(path);
   }
-
-  static ffmpeg_fixtures::TempDir* directory_;
 };
-
-ffmpeg_fixtures::TempDir* PcmFormatsTest::directory_ = nullptr;
 
 // The extension of WAVE_FORMAT_EXTENSIBLE: valid bits, speaker mask, sub-format GUID.
 Bytes Extensible(uint16_t validBits, uint32_t mask, uint32_t subFormat) {
@@ -298,7 +299,7 @@ TEST_F(PcmFormatsTest, EverySampleFormatConvertsAsFfmpegConvertsIt) {
     const Bytes input = audio_test::ReadFile(Raw(c.format));
     ASSERT_FALSE(input.empty());
     const std::vector<int16_t> reference = Reference(c.format, c.rate, c.channels);
-    ComPtr<IAudioConverter> converter = NewConverter();
+    ComPtr<IAudioConverter> converter = Created<IAudioConverter>(u"QovWMVFile.AudioConverter", IID_IAudioConverter);
     ASSERT_TRUE(converter);
     ASSERT_EQ(converter->SetOutputFormat(c.rate, c.channels, 16, 0), S_OK);
     const std::vector<size_t> sizes = audio_test::PieceSizes(input.size(), 500, 9000, TestSeed());

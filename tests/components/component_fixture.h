@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ffmpeg_fixtures.h"
+#include "qovcom/com_ptr.h"
 #include "qovcom/combase.h"
 
 #ifndef QOV_COMPONENT_PATH
@@ -74,5 +76,33 @@ class ComponentTest : public ::testing::Test {
     return CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iid, reinterpret_cast<void**>(out));
   }
 
+  // The same, held; empty (and the test failed) when creation fails.
+  template <class T>
+  ComPtr<T> Created(const char16_t* progid, REFIID iid) {
+    ComPtr<T> object;
+    EXPECT_EQ(CreateByProgId(progid, iid, object.ReleaseAndGetAddressOf()), S_OK);
+    return object;
+  }
+
   std::string directory_;
+};
+
+// A component test whose media fixtures are made by ffmpeg at test time, once per test suite,
+// in a temporary directory removed after the suite.
+class ComponentMediaTest : public ComponentTest {
+ protected:
+  static void SetUpTestSuite() {
+    media_ = new ffmpeg_fixtures::TempDir();
+    ASSERT_FALSE(media_->path().empty());
+  }
+  static void TearDownTestSuite() {
+    delete media_;
+    media_ = nullptr;
+  }
+
+  // The path of a fixture file of the suite.
+  static std::string MediaFile(const std::string& name) { return media_->File(name); }
+
+ private:
+  inline static ffmpeg_fixtures::TempDir* media_ = nullptr;
 };

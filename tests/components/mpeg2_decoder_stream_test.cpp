@@ -39,19 +39,10 @@ const Stream kFourThree = {"four_three.m2v", {"-aspect", "4:3", "-bf", "1"}, "24
 constexpr int kWidth = 352;
 constexpr int kHeight = 288;
 
-class Mpeg2StreamTest : public ComponentTest {
+class Mpeg2StreamTest : public ComponentMediaTest {
  protected:
-  static void SetUpTestSuite() {
-    directory_ = new ffmpeg_fixtures::TempDir();
-    ASSERT_FALSE(directory_->path().empty());
-  }
-  static void TearDownTestSuite() {
-    delete directory_;
-    directory_ = nullptr;
-  }
-
   static std::string Path(const Stream& stream) {
-    const std::string path = directory_->File(stream.name);
+    const std::string path = MediaFile(stream.name);
     if (!std::filesystem::exists(path)) {
       std::vector<std::string> args = {"-f", "lavfi", "-i",
                                        "testsrc=size=352x288:rate=" + std::string(stream.rate) + ":duration=1",
@@ -67,7 +58,7 @@ class Mpeg2StreamTest : public ComponentTest {
 
   // ffmpeg's pictures, in its output order, every one kept.
   static std::vector<Bytes> Reference(const Stream& stream) {
-    const std::string path = directory_->File(std::string(stream.name) + ".yuv");
+    const std::string path = MediaFile(std::string(stream.name) + ".yuv");
     if (!std::filesystem::exists(path)) {
       EXPECT_TRUE(ffmpeg_fixtures::MakeMedia(
           {"-i", Path(stream), "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p"}, path));
@@ -85,9 +76,8 @@ class Mpeg2StreamTest : public ComponentTest {
   }
 
   ComPtr<IMpeg2VideoDecoder> StartedDecoder() {
-    ComPtr<IMpeg2VideoDecoder> decoder;
-    EXPECT_EQ(CreateByProgId(u"QovWMVFile.Mpeg2VideoDecoder", IID_IMpeg2VideoDecoder, decoder.ReleaseAndGetAddressOf()),
-              S_OK);
+    ComPtr<IMpeg2VideoDecoder> decoder =
+        Created<IMpeg2VideoDecoder>(u"QovWMVFile.Mpeg2VideoDecoder", IID_IMpeg2VideoDecoder);
     if (!decoder) return decoder;
     // As the media file engine sets it up.
     VARIANT value;
@@ -114,11 +104,7 @@ class Mpeg2StreamTest : public ComponentTest {
     EXPECT_EQ(decoder->SetParam(name, value), S_OK);
     SysFreeString(name);
   }
-
-  static ffmpeg_fixtures::TempDir* directory_;
 };
-
-ffmpeg_fixtures::TempDir* Mpeg2StreamTest::directory_ = nullptr;
 
 // The decoded pictures are ffmpeg's, byte for byte and in order.
 void ExpectSamePictures(const std::vector<Picture>& pictures, const std::vector<Bytes>& reference, size_t first = 0) {

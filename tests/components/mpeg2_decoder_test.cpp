@@ -21,10 +21,7 @@ const component_checks::ClassNames kDecoderNames = {
 class Mpeg2DecoderTest : public ComponentTest {
  protected:
   ComPtr<IMpeg2VideoDecoder> NewDecoder() {
-    ComPtr<IMpeg2VideoDecoder> decoder;
-    EXPECT_EQ(CreateByProgId(u"QovWMVFile.Mpeg2VideoDecoder", IID_IMpeg2VideoDecoder, decoder.ReleaseAndGetAddressOf()),
-              S_OK);
-    return decoder;
+    return Created<IMpeg2VideoDecoder>(u"QovWMVFile.Mpeg2VideoDecoder", IID_IMpeg2VideoDecoder);
   }
 };
 

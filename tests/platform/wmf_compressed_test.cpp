@@ -1,0 +1,143 @@
+// Compressed reading (SetReadStreamSamples TRUE) against ffprobe and ffmpeg's stream copy: each
+// sample is one media object as stored, with ffprobe's packet time, size and key flag, and the
+// samples of a stream put together equal `ffmpeg -c copy -f data`. Also the output types of the
+// streams the reader hands on compressed: MPEG-2 video and MPEG-1 audio.
+#include <gtest/gtest.h>
+
+#include "wmf_test_support.h"
+
+namespace {
+
+using namespace wmf_test;
+
+long long ProbeTimeMs(const ffmpeg_fixtures::ProbeRecord& packet) {
+  // ffprobe's MPEG-2 parser leaves pictures after the first without a presentation time.
+  return packet.Has("pts") ? packet.Int("pts") : packet.Int("dts");
+}
+
+std::string StreamCopy(const std::string& path, int streamIndex) {
+  std::string out;
+  ffmpeg_fixtures::Run({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-map", "0:" + std::to_string(streamIndex),
+                        "-c", "copy", "-f", "data", "pipe:1"},
+                       &out);
+  return out;
+}
+
+class WmfCompressedVsFfprobe : public testing::TestWithParam<std::string> {};
+
+TEST_P(WmfCompressedVsFfprobe, SamplesAreTheStoredObjects) {
+  const std::string path = Fixture(GetParam());
+  ASSERT_FALSE(path.empty()) << "ffmpeg could not make " << GetParam();
+  ComPtr<IWMSyncReader> reader = OpenReader(path);
+  ASSERT_TRUE(reader);
+  for (int output = 0; output < StreamCount(reader.Get()); ++output) {
+    SCOPED_TRACE("output " + std::to_string(output));
+    const WORD stream = StreamOfOutput(reader.Get(), output);
+    ASSERT_EQ(reader->SetReadStreamSamples(stream, TRUE), S_OK);
+    SelectOnly(reader.Get(), stream);
+    ASSERT_EQ(reader->SetRange(0, 0), S_OK);
+    const std::vector<Sample> samples = ReadAll(reader.Get(), stream);
+    const auto packets = ProbeOf(path, "packet", output);
+    ASSERT_EQ(samples.size(), packets.size());
+    std::string joined;
+    bool video = packets[0].Get("codec_type") == "video";
+    for (size_t i = 0; i < samples.size(); ++i) {
+      SCOPED_TRACE("sample " + std::to_string(i));
+      EXPECT_EQ(static_cast<long long>(samples[i].bytes.size()), packets[i].Int("size"));
+      EXPECT_EQ(static_cast<long long>(samples[i].time / 10000), ProbeTimeMs(packets[i]));
+      // Every audio sample is a clean point; pictures are when they are key frames.
+      const bool key = !video || packets[i].Get("flags").rfind('K', 0) == 0;
+      EXPECT_EQ((samples[i].flags & WM_SF_CLEANPOINT) != 0, key);
+      if (i + 1 < samples.size()) {
+        EXPECT_EQ(samples[i].duration, samples[i + 1].time - samples[i].time);
+      }
+      joined.append(samples[i].bytes.begin(), samples[i].bytes.end());
+    }
+    EXPECT_EQ(samples.back().duration, samples[samples.size() - 2].duration);
+    EXPECT_TRUE(joined == StreamCopy(path, output));
+    SelectOnly(reader.Get(), 0);  // nothing selected for the next stream's turn
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WmfCompressedVsFfprobe,
+                         testing::Values("mpeg2_mp2", "mpeg2_bframes", "mp3", "mp3_stereo", "wmv2_wmav2", "pcm"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(WmfCompressed, Mpeg2VideoIsAnnouncedWithItsSequenceHeader) {
+  const std::string path = Fixture("mpeg2_mp2");
+  ASSERT_FALSE(path.empty());
+  ComPtr<IWMSyncReader> reader = OpenReader(path);
+  ASSERT_TRUE(reader);
+  const int output = OutputOfType(reader.Get(), WMMEDIATYPE_Video);
+  ASSERT_GE(output, 0);
+  MediaType type = OutputType(reader.Get(), static_cast<DWORD>(output));
+  EXPECT_EQ(type->subtype, MEDIASUBTYPE_MPEG2_VIDEO);
+  ASSERT_EQ(type->formattype, FORMAT_MPEG2Video);
+  ASSERT_GE(type->cbFormat, sizeof(MPEG2VIDEOINFO));
+  const MPEG2VIDEOINFO& info = type.Format<MPEG2VIDEOINFO>();
+  EXPECT_EQ(info.hdr.bmiHeader.biWidth, 320);
+  EXPECT_EQ(info.hdr.bmiHeader.biHeight, 240);
+  EXPECT_EQ(info.hdr.AvgTimePerFrame, 400000);  // 25 frames/s, from the sequence header
+  EXPECT_EQ(info.hdr.dwPictAspectRatioX * 3, info.hdr.dwPictAspectRatioY * 4);
+  EXPECT_EQ(info.dwProfile, 2u);  // Main
+  EXPECT_EQ(info.dwLevel, 2u);    // Main
+  // The sequence header with its extension, as the stream begins with it.
+  ASSERT_GE(info.cbSequenceHeader, 12u);
+  EXPECT_EQ(type->cbFormat, offsetof(MPEG2VIDEOINFO, dwSequenceHeader) + info.cbSequenceHeader);
+  const std::string stream = StreamCopy(path, output);
+  const auto* header = reinterpret_cast<const char*>(info.dwSequenceHeader);
+  ASSERT_GE(stream.size(), info.cbSequenceHeader);
+  EXPECT_EQ(std::string(header, info.cbSequenceHeader), stream.substr(0, info.cbSequenceHeader));
+  EXPECT_EQ(stream.substr(info.cbSequenceHeader, 4), std::string("\0\0\1\xB8", 4));  // the group of pictures
+
+  // The reader does not decode it: only compressed samples are delivered.
+  const WORD number = StreamOfOutput(reader.Get(), output);
+  Sample sample;
+  EXPECT_EQ(NextSample(reader.Get(), number, sample), NS_E_INVALID_OUTPUT_FORMAT);
+  ComPtr<IWMProfile> profile;
+  ASSERT_EQ(reader.As(IID_IWMProfile, &profile), S_OK);
+  ComPtr<IWMStreamConfig> config;
+  ASSERT_EQ(profile->GetStream(static_cast<DWORD>(output), config.ReleaseAndGetAddressOf()), S_OK);
+  GUID streamType{};
+  EXPECT_EQ(config->GetStreamType(&streamType), S_OK);
+  EXPECT_EQ(streamType, WMMEDIATYPE_Video);
+}
+
+TEST(WmfCompressed, Mpeg1AudioIsAnnouncedUnderItsOwnStreamType) {
+  struct Case {
+    const char* fixture;
+    WORD tag;
+    GUID subtype;
+  };
+  for (const Case& c : {Case{"mpeg2_mp2", WAVE_FORMAT_MPEG, MEDIASUBTYPE_MPEG1AudioPayload},
+                        Case{"mp3_stereo", WAVE_FORMAT_MPEGLAYER3, WMMEDIASUBTYPE_MP3}}) {
+    SCOPED_TRACE(c.fixture);
+    const std::string path = Fixture(c.fixture);
+    ASSERT_FALSE(path.empty());
+    ComPtr<IWMSyncReader> reader = OpenReader(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(OutputOfType(reader.Get(), WMMEDIATYPE_Audio), -1);
+    const int output = OutputOfType(reader.Get(), QOVMEDIATYPE_Mpeg1Audio);
+    ASSERT_GE(output, 0);
+    MediaType type = OutputType(reader.Get(), static_cast<DWORD>(output));
+    EXPECT_EQ(type->subtype, c.subtype);
+    ASSERT_EQ(type->formattype, WMFORMAT_WaveFormatEx);
+    const WAVEFORMATEX& wave = type.Format<WAVEFORMATEX>();
+    EXPECT_EQ(wave.wFormatTag, c.tag);
+    EXPECT_EQ(type->cbFormat, sizeof(WAVEFORMATEX) + wave.cbSize);
+    for (const auto& r : ffmpeg_fixtures::ProbeStreams(path)) {
+      if (r.section != "stream" || r.Int("index") != output) continue;
+      EXPECT_EQ(wave.nSamplesPerSec, r.Int("sample_rate"));
+      EXPECT_EQ(wave.nChannels, r.Int("channels"));
+    }
+    ComPtr<IWMProfile> profile;
+    ASSERT_EQ(reader.As(IID_IWMProfile, &profile), S_OK);
+    ComPtr<IWMStreamConfig> config;
+    ASSERT_EQ(profile->GetStream(static_cast<DWORD>(output), config.ReleaseAndGetAddressOf()), S_OK);
+    GUID streamType{};
+    EXPECT_EQ(config->GetStreamType(&streamType), S_OK);
+    EXPECT_EQ(streamType, QOVMEDIATYPE_Mpeg1Audio);
+  }
+}
+
+}  // namespace
