@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # fuzz.sh: builds the libFuzzer targets with clang (build/fuzz), seeds a corpus with small
-# ffmpeg-made ASF files (build/fuzz/corpus, made afresh), and runs the ASF parser target for
-# FUZZ_SECONDS seconds (default 60). Fails when the fuzzer finds a crash, a leak or a hang.
+# ffmpeg-made ASF files (build/fuzz/corpus, made afresh), and runs the ASF parser target and the
+# Windows Media reader target for FUZZ_SECONDS seconds each (default 30). Fails when a fuzzer
+# finds a crash, a leak or a hang.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-30}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQOV_FUZZ=ON -DQOV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target asf_fuzz -j "$(nproc)"
+cmake --build "$build" --target asf_fuzz wmf_reader_fuzz -j "$(nproc)"
 
 corpus="$build/corpus"
 artifacts="$build/artifacts"
@@ -27,5 +28,11 @@ audio=(-f lavfi -i "sine=frequency=440:sample_rate=8000")
 "${ff[@]}" "${video[@]}" "${audio[@]}" -t 0.4 -c:v wmv2 -c:a wmav2 -f asf pipe:1 | cat >"$corpus/pipe.wmv"
 "${ff[@]}" "${video[@]}" -t 0.4 -c:v wmv2 -packet_size 500 "$corpus/small_packets.wmv"
 
-"$build/fuzz/asf_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus"
+# Each target grows a corpus of its own from the same seeds.
+for target in asf_fuzz wmf_reader_fuzz; do
+  rm -rf "$build/corpus-$target"
+  cp -r "$corpus" "$build/corpus-$target"
+  echo "== fuzzing $target for ${seconds}s"
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "$build/corpus-$target"
+done

@@ -11,6 +11,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "wmf_codec_map.h"
+
 namespace wmf {
 namespace {
 
@@ -28,6 +30,7 @@ bool IsDecodableAudioFormat(uint32_t samplesPerSec, uint16_t channels) {
 
 std::unique_ptr<AudioDecodePath> AudioDecodePath::Open(AVCodecID codec, const asf::WaveFormat& format) {
   if (!IsDecodableAudioFormat(format.samplesPerSec, format.channels)) return nullptr;
+  QuietenLibavLogging();
   const AVCodec* decoder = avcodec_find_decoder(codec);
   if (!decoder) return nullptr;
   AVCodecContext* context = avcodec_alloc_context3(decoder);

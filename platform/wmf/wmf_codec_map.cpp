@@ -1,5 +1,11 @@
 #include "wmf_codec_map.h"
 
+#include <mutex>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "wmf_media_types.h"
 
 namespace wmf {
@@ -77,5 +83,12 @@ AVCodecID AudioDecoderFor(uint16_t formatTag, uint16_t bitsPerSample) {
 }
 
 bool IsMpeg1AudioTag(uint16_t formatTag) { return formatTag == WAVE_FORMAT_MPEG || formatTag == WAVE_FORMAT_MPEGLAYER3; }
+
+void QuietenLibavLogging() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_FATAL);
+  });
+}
 
 }  // namespace wmf

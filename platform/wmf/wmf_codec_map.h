@@ -22,4 +22,9 @@ bool IsMpeg2VideoFourCC(uint32_t fourcc);
 // True for MPEG-1 audio (layers 1 and 2: tag 0x50; layer 3: tag 0x55).
 bool IsMpeg1AudioTag(uint16_t formatTag);
 
+// Called before a decoder is opened: once per process, when libav's logging is still at its
+// default level, it is lowered to fatal errors, so that damaged files do not fill the host
+// application's standard error with decoder messages.
+void QuietenLibavLogging();
+
 }  // namespace wmf

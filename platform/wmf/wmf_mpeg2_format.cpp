@@ -52,12 +52,14 @@ std::optional<SequenceFacts> ParseSequenceHeader(std::span<const uint8_t> header
   facts.height = r.Read(12);
   const uint32_t aspectCode = r.Read(4);
   const uint32_t rateCode = r.Read(4);
-  switch (aspectCode) {
-    case 1: facts.aspectX = facts.width, facts.aspectY = facts.height; break;
-    case 2: facts.aspectX = 4, facts.aspectY = 3; break;
-    case 3: facts.aspectX = 16, facts.aspectY = 9; break;
-    case 4: facts.aspectX = 221, facts.aspectY = 100; break;
-    default: break;
+  // Display aspect ratios of the aspect codes: 1 is square pixels.
+  static constexpr uint32_t kAspects[5][2] = {{0, 0}, {0, 0}, {4, 3}, {16, 9}, {221, 100}};
+  if (aspectCode == 1) {
+    facts.aspectX = facts.width;
+    facts.aspectY = facts.height;
+  } else if (aspectCode >= 2 && aspectCode <= 4) {
+    facts.aspectX = kAspects[aspectCode][0];
+    facts.aspectY = kAspects[aspectCode][1];
   }
   static constexpr uint32_t kRates[9][2] = {{0, 1},     {24000, 1001}, {24, 1}, {25, 1},   {30000, 1001},
                                             {30, 1},    {50, 1},       {60000, 1001}, {60, 1}};

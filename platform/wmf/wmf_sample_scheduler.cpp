@@ -65,6 +65,8 @@ asf::Status SampleScheduler::Restart(size_t seekStream, int64_t start, int64_t e
     lane.discontinuity = true;
   }
   rangeEnd_ = end;
+  seekStart_ = start > 0 ? start : INT64_MIN;
+  seekLane_ = seekStream;
   fileEnded_ = false;
   endResult_ = S_OK;
   if (start <= 0) return file_.SeekToStart();
@@ -105,6 +107,10 @@ bool SampleScheduler::ReadObject(Waiting& out, size_t& laneIndex) {
       lane.lastDuration = out.object.duration;
     else
       out.object.duration = lane.description->frameDuration > 0 ? lane.description->frameDuration : lane.lastDuration;
+    // After a seek on another stream, audio starts with the block that holds the start.
+    if (static_cast<size_t>(index) != seekLane_ && lane.description->audioLike() &&
+        out.object.presentationTime + out.object.duration <= seekStart_)
+      continue;
     out.order = nextOrder_++;
     laneIndex = static_cast<size_t>(index);
     return true;
@@ -223,10 +229,14 @@ HRESULT SampleScheduler::Next(std::optional<size_t> stream, bool consume, Delive
         const Lane& lane = lanes_[i];
         if (lane.selection == WMT_OFF) continue;
         if (!lane.ready.empty() && lane.ready.front().order < bestOrder) {
-          best = i, bestIsReady = true, bestOrder = lane.ready.front().order;
+          best = i;
+          bestIsReady = true;
+          bestOrder = lane.ready.front().order;
         }
         if (!lane.waiting.empty() && lane.waiting.front().order < bestOrder) {
-          best = i, bestIsReady = false, bestOrder = lane.waiting.front().order;
+          best = i;
+          bestIsReady = false;
+          bestOrder = lane.waiting.front().order;
         }
       }
       if (best < lanes_.size() && bestIsReady) {

@@ -51,14 +51,15 @@ class SampleScheduler {
   HRESULT Next(std::optional<size_t> stream, bool consume, DeliveredSample& out);
 
   // Starts over: from the first packet when `start` is 0, else from the key frame at or before
-  // `start` of `seekStream`. Samples at or after `end` are not delivered. Every stream's next
+  // `start` of `seekStream`; the audio streams other than `seekStream` then start with their
+  // block that holds `start`. Samples at or after `end` are not delivered. Every stream's next
   // sample carries WM_SF_DISCONTINUITY. Returns the parser's failure when the seek could not
   // read (reading then starts at the first packet).
   asf::Status Restart(size_t seekStream, int64_t start, int64_t end);
 
   // Objects kept for a stream that is not being asked for are limited; past the limit the oldest
   // are dropped and the stream's next sample carries WM_SF_DATALOSS.
-  static constexpr size_t kMaxWaitingBytes = 64u << 20;
+  static constexpr size_t kMaxWaitingBytes = 32u << 20;
   static constexpr size_t kMaxWaitingObjects = 8192;
 
  private:
@@ -104,6 +105,8 @@ class SampleScheduler {
   std::array<int16_t, 128> laneOfStream_;
   uint64_t nextOrder_ = 0;
   int64_t rangeEnd_ = INT64_MAX;
+  int64_t seekStart_ = INT64_MIN;  // the start of the last seek (INT64_MIN: from the first packet)
+  size_t seekLane_ = 0;
   bool fileEnded_ = false;
   HRESULT endResult_ = S_OK;
 };

@@ -10,6 +10,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "wmf_codec_map.h"
+
 namespace wmf {
 namespace {
 
@@ -19,12 +21,13 @@ constexpr int kScalerFlags = SWS_BICUBIC;  // the command-line tool's default, f
 }  // namespace
 
 bool IsDecodablePictureSize(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= 8192 && height <= 8192 && width * height <= 36'000'000;
+  return width > 0 && height > 0 && width <= 4096 && height <= 4096;
 }
 
 std::unique_ptr<VideoDecodePath> VideoDecodePath::Open(AVCodecID codec, const VideoSourceFormat& format,
                                                        std::shared_ptr<BufferPool> pool) {
   if (!IsDecodablePictureSize(format.width, format.height)) return nullptr;
+  QuietenLibavLogging();
   const AVCodec* decoder = avcodec_find_decoder(codec);
   if (!decoder) return nullptr;
   AVCodecContext* context = avcodec_alloc_context3(decoder);

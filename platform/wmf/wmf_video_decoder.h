@@ -35,7 +35,7 @@ struct VideoSourceFormat {
 // Bytes of one row of a bottom-up 24-bit picture: width × 3 rounded up to a multiple of 4.
 constexpr uint32_t Rgb24Stride(uint32_t width) { return (width * 24 + 31) / 32 * 4; }
 
-// Picture sizes the reader decodes: up to 8192 on a side and 36 million pixels.
+// Picture sizes the reader decodes: up to 4096 on a side.
 bool IsDecodablePictureSize(int64_t width, int64_t height);
 
 class VideoDecodePath {

@@ -4,6 +4,7 @@
 // streams the reader hands on compressed: MPEG-2 video and MPEG-1 audio.
 #include <gtest/gtest.h>
 
+#include "wmf_mpeg2_format.h"
 #include "wmf_test_support.h"
 
 namespace {
@@ -138,6 +139,75 @@ TEST(WmfCompressed, Mpeg1AudioIsAnnouncedUnderItsOwnStreamType) {
     EXPECT_EQ(config->GetStreamType(&streamType), S_OK);
     EXPECT_EQ(streamType, QOVMEDIATYPE_Mpeg1Audio);
   }
+}
+
+// Sequence headers made by hand: the frame rate with its extension, the aspect codes, a header
+// without extension, and what is not a sequence header.
+class Bits {
+ public:
+  Bits& Put(uint32_t value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) {
+      if (used_ % 8 == 0) bytes_.push_back(0);
+      bytes_.back() |= static_cast<uint8_t>(((value >> i) & 1) << (7 - used_ % 8));
+      ++used_;
+    }
+    return *this;
+  }
+  Bits& Code(uint8_t code) { return Put(0x000001, 24).Put(code, 8); }
+  std::vector<uint8_t> bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t used_ = 0;
+};
+
+std::vector<uint8_t> SequenceHeader(uint32_t aspect, uint32_t rate, bool extension, uint32_t n, uint32_t d) {
+  Bits b;
+  b.Code(0xB3).Put(720, 12).Put(576, 12).Put(aspect, 4).Put(rate, 4).Put(0x3FFFF, 18).Put(1, 1).Put(0, 10);
+  b.Put(0, 1).Put(0, 1).Put(0, 1);  // not constrained, no matrices: 8 bytes in all
+  if (extension)
+    b.Code(0xB5).Put(1, 4).Put(0x48, 8).Put(1, 1).Put(1, 2).Put(0, 2).Put(0, 2).Put(0, 12).Put(1, 1).Put(0, 8).Put(0, 1)
+        .Put(n, 2).Put(d, 5);  // 6 bytes
+  return b.Code(0xB8).Put(0, 32).bytes();  // a group of pictures follows
+}
+
+TEST(WmfMpeg2SequenceHeader, FactsFromHandMadeHeaders) {
+  struct Case {
+    uint32_t aspect, rate;
+    bool extension;
+    uint32_t n, d;
+    uint32_t aspectX, aspectY, rateNumerator, rateDenominator, profile, level;
+  };
+  const Case cases[] = {
+      {3, 3, true, 0, 0, 16, 9, 25, 1, 2, 2},              // 16:9, 25 frames/s, Main profile at Main level
+      {2, 4, true, 0, 0, 4, 3, 30000, 1001, 2, 2},         // 4:3, 29.97
+      {1, 5, true, 1, 1, 720, 576, 60, 2, 2, 2},           // square pixels, 30 × 2/2
+      {4, 1, false, 0, 0, 221, 100, 24000, 1001, 0, 0},    // no extension: no profile or level
+      {0, 0, false, 0, 0, 0, 0, 0, 1, 0, 0},               // forbidden codes: nothing known
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("aspect " + std::to_string(c.aspect) + " rate " + std::to_string(c.rate));
+    std::vector<uint8_t> stream = {0xFF, 0x00, 0x00};  // a prefix that is no start code
+    const std::vector<uint8_t> header = SequenceHeader(c.aspect, c.rate, c.extension, c.n, c.d);
+    stream.insert(stream.end(), header.begin(), header.end());
+    const std::vector<uint8_t> found = wmf::FindSequenceHeader(stream);
+    ASSERT_EQ(found.size(), header.size() - 8);  // up to the group of pictures
+    EXPECT_TRUE(std::equal(found.begin(), found.end(), header.begin()));
+    const auto facts = wmf::ParseSequenceHeader(found);
+    ASSERT_TRUE(facts.has_value());
+    EXPECT_EQ(facts->width, 720u);
+    EXPECT_EQ(facts->height, 576u);
+    EXPECT_EQ(facts->aspectX, c.aspectX);
+    EXPECT_EQ(facts->aspectY, c.aspectY);
+    EXPECT_EQ(facts->frameRateNumerator, c.rateNumerator);
+    EXPECT_EQ(facts->frameRateDenominator, c.rateDenominator);
+    EXPECT_EQ(facts->profile, c.profile);
+    EXPECT_EQ(facts->level, c.level);
+  }
+  const std::vector<uint8_t> header = SequenceHeader(3, 3, true, 0, 0);
+  EXPECT_TRUE(wmf::FindSequenceHeader(std::vector<uint8_t>(header.begin() + 1, header.end())).empty());
+  EXPECT_TRUE(wmf::FindSequenceHeader(std::vector<uint8_t>{0, 0, 1}).empty());
+  EXPECT_FALSE(wmf::ParseSequenceHeader(std::vector<uint8_t>(header.begin(), header.begin() + 11)).has_value());
 }
 
 }  // namespace

@@ -140,6 +140,38 @@ TEST(WmfSeek, AudioLandsOnTheBlockAtOrBeforeTheStart) {
   }
 }
 
+// With both streams selected the seek goes by the video's key frames, and the audio starts with
+// its block that holds the start (not at the key frame, which may be a second earlier).
+TEST(WmfSeek, WithVideoAndAudioSelectedEachStartsAtItsOwnPlace) {
+  const std::string path = Fixture("long_gop");
+  ASSERT_FALSE(path.empty());
+  ComPtr<IWMSyncReader> reader = OpenReader(path);
+  ASSERT_TRUE(reader);
+  const int videoOutput = OutputOfType(reader.Get(), WMMEDIATYPE_Video);
+  const int audioOutput = OutputOfType(reader.Get(), WMMEDIATYPE_Audio);
+  const WORD video = StreamOfOutput(reader.Get(), videoOutput), audio = StreamOfOutput(reader.Get(), audioOutput);
+  ASSERT_EQ(reader->SetReadStreamSamples(audio, TRUE), S_OK);
+  std::vector<long long> keyTimes, audioTimes;
+  for (const auto& p : ProbeOf(path, "packet", videoOutput))
+    if (p.Get("flags").rfind('K', 0) == 0) keyTimes.push_back(p.Int("pts"));
+  for (const auto& p : ProbeOf(path, "packet", audioOutput)) audioTimes.push_back(p.Int("pts"));
+  for (long long target : {1000LL, 2500LL, 6100LL}) {
+    SCOPED_TRACE("start " + std::to_string(target));
+    ASSERT_EQ(reader->SetRange(static_cast<QWORD>(target) * kMs, 0), S_OK);
+    long long key = keyTimes[0], block = audioTimes[0];
+    for (long long k : keyTimes)
+      if (k <= target) key = k;
+    for (long long t : audioTimes)
+      if (t <= target) block = t;
+    ASSERT_LT(key, block);  // the key frame lies well before the start
+    Sample v, a;
+    ASSERT_EQ(NextSample(reader.Get(), video, v), S_OK);
+    ASSERT_EQ(NextSample(reader.Get(), audio, a), S_OK);
+    EXPECT_EQ(static_cast<long long>(v.time / kMs), key);
+    EXPECT_EQ(static_cast<long long>(a.time / kMs), block);
+  }
+}
+
 TEST(WmfSeek, ABroadcastFileOnlyGoesBackToItsStart) {
   const std::string path = Fixture("long_gop_pipe");
   ASSERT_FALSE(path.empty());

@@ -1,0 +1,49 @@
+// The writer of new Windows Media files and the properties of its inputs. For now a placeholder
+// that the writing half of the layer fills: every method but IUnknown's answers E_NOTIMPL.
+#pragma once
+
+#include "qovcom/unknown.h"
+#include "wmf_buffer.h"
+#include "wmf_media_types.h"
+#include "wmf_profile.h"
+
+// {83122DDB-4276-4354-AE64-89AE47F8B6B2}
+inline constexpr IID IID_IWMWriter = {0x83122DDB, 0x4276, 0x4354, {0xAE, 0x64, 0x89, 0xAE, 0x47, 0xF8, 0xB6, 0xB2}};
+// {F1F4DBCA-882E-4D43-B6F2-74741B3E91D3}
+inline constexpr IID IID_IWMInputMediaProps = {0xF1F4DBCA, 0x882E, 0x4D43, {0xB6, 0xF2, 0x74, 0x74, 0x1B, 0x3E, 0x91, 0xD3}};
+
+// The media type of one writer input.
+struct IWMInputMediaProps : IUnknown {
+  // The major type of the input.
+  virtual HRESULT GetType(GUID* type) = 0;
+  // The media type as one block (header, then format): with `type` null, *size receives the
+  // block's size.
+  virtual HRESULT GetMediaType(WM_MEDIA_TYPE* type, DWORD* size) = 0;
+  // Replaces the media type with a copy of `type` and its format.
+  virtual HRESULT SetMediaType(WM_MEDIA_TYPE* type) = 0;
+};
+
+struct IWMWriter : IUnknown {
+  // Takes the profile of the file to write: its streams become the writer's inputs.
+  virtual HRESULT SetProfile(IWMProfile* profile) = 0;
+  // The UTF-16 path of the file to write.
+  virtual HRESULT SetOutputFilename(const WCHAR* fileName) = 0;
+  // Inputs of the profile set.
+  virtual HRESULT GetInputCount(DWORD* count) = 0;
+  // New properties holding the media type of input `input`.
+  virtual HRESULT GetInputProps(DWORD input, IWMInputMediaProps** props) = 0;
+  // Takes the media type of `props` for input `input`.
+  virtual HRESULT SetInputProps(DWORD input, IWMInputMediaProps* props) = 0;
+  // Starts writing the file.
+  virtual HRESULT BeginWriting() = 0;
+  // Completes the file.
+  virtual HRESULT EndWriting() = 0;
+  // A new buffer of `size` bytes for one sample.
+  virtual HRESULT AllocateSample(DWORD size, INSSBuffer** sample) = 0;
+  // Writes one sample of input `input` at `time` (100-ns units).
+  virtual HRESULT WriteSample(DWORD input, QWORD time, DWORD flags, INSSBuffer* sample) = 0;
+};
+
+// Creates a writer with no profile. `reserved` is ignored. E_POINTER for a null `writer`,
+// E_OUTOFMEMORY.
+HRESULT WMCreateWriter(IUnknown* reserved, IWMWriter** writer);
