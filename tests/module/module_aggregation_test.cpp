@@ -10,7 +10,13 @@
 
 namespace {
 
-class ModuleAggregationTest : public ModuleTest {};
+class ModuleAggregationTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    RegisterAudioConverter();
+  }
+};
 
 struct AggregationCase {
   const char* name;

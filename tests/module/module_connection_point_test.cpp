@@ -14,6 +14,7 @@ class ConnectionPointTest : public ModuleTest {
  protected:
   void SetUp() override {
     ModuleTest::SetUp();
+    RegisterAudioConverter();
     ASSERT_EQ(Create(CLSID_WMVFile, IID_IConnectionPointContainer, container_.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_EQ(container_->FindConnectionPoint(DIID__IWMVFileEvents, point_.ReleaseAndGetAddressOf()), S_OK);
   }

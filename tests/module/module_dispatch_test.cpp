@@ -58,6 +58,10 @@ std::string Narrow(const std::u16string& text) { return std::string(text.begin()
 
 class ModuleDispatchTest : public ModuleTest {
  protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    RegisterAudioConverter();
+  }
   ComPtr<IDispatch> CreateDispatch(REFCLSID clsid) {
     ComPtr<IDispatch> object;
     EXPECT_EQ(Create(clsid, IID_IDispatch, object.ReleaseAndGetAddressOf()), S_OK);
@@ -184,14 +188,21 @@ TEST_F(ModuleDispatchTest, InvokeReachesTheMembersOfTheObject) {
   VariantInit(&result);
   EXCEPINFO exception = {};
   UINT argError = 0;
+  // A failing member's error record comes back in EXCEPINFO.
   EXPECT_EQ(file->Invoke(WMVFileDispId::OpenFile, GUID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception,
                          &argError),
-            E_NOTIMPL);
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(static_cast<uint32_t>(exception.scode), 0x80040304u);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrHelpFile);
   VariantClear(&argument);
   DISPPARAMS none = {nullptr, nullptr, 0, 0};
   EXPECT_EQ(file->Invoke(WMVFileDispId::videoWidth, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr,
                          nullptr),
-            E_NOTIMPL);
+            S_OK);
+  EXPECT_EQ(result.vt, VT_I4);
+  VariantClear(&result);
   EXPECT_EQ(file->Invoke(WMVFileDispId::OpenFile, IID_IWMVFile, 0, DISPATCH_METHOD, &none, &result, nullptr,
                          nullptr),
             DISP_E_UNKNOWNINTERFACE);

@@ -11,7 +11,13 @@
 
 namespace {
 
-class ModuleExportsTest : public ModuleTest {};
+class ModuleExportsTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    RegisterAudioConverter();
+  }
+};
 
 TEST_F(ModuleExportsTest, GetClassObjectServesBothClassesAndRefusesOthers) {
   for (const CLSID& clsid : {CLSID_WMVFile, CLSID_QovProfileManager}) {

@@ -18,6 +18,9 @@
 #ifndef QOV_MODULE_PATH
 #error "QOV_MODULE_PATH must name the built module"
 #endif
+#ifndef QOV_AUDIO_CONVERTER_PATH
+#error "QOV_AUDIO_CONVERTER_PATH must name the built AudioConverter module"
+#endif
 
 // The module's entry points, resolved once.
 struct ModuleExports {
@@ -78,6 +81,16 @@ class ModuleTest : public ::testing::Test {
   const ModuleExports& module() const { return LoadedModule(); }
 
   void Register() { ASSERT_EQ(module().registerServer(), S_OK); }
+
+  // A WMVFile creates the AudioConverter component when it is made, so tests that create one
+  // register that component first (in the test's own registry).
+  void RegisterAudioConverter() {
+    void* handle = dlopen(QOV_AUDIO_CONVERTER_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto entry = reinterpret_cast<DllRegisterServerFunction>(dlsym(handle, "DllRegisterServer"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry(), S_OK);
+  }
 
   // A new instance of clsid through the module's class object, asking for iid.
   template <class T>

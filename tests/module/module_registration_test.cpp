@@ -104,6 +104,7 @@ TEST_F(ModuleRegistrationTest, RegisterRegistersTheTypeLibraryFromTheModule) {
 }
 
 TEST_F(ModuleRegistrationTest, ProgrammaticIdentifiersResolveAndCreateBothClasses) {
+  RegisterAudioConverter();
   Register();
   struct Case {
     const char* progid;

@@ -1,0 +1,83 @@
+// SelectReaderOutput: the reader output of one major type that the object reads, with a copy
+// of its media type.
+#include "wmf_results.h"
+#include "wmvfile.h"
+
+namespace qovwmv {
+
+namespace {
+
+// Byte offset of AvgTimePerFrame in both VIDEOINFOHEADER and the VIDEOINFOHEADER2 that starts an
+// MPEG2VIDEOINFO.
+constexpr size_t kAvgTimePerFrameOffset = offsetof(VIDEOINFOHEADER, AvgTimePerFrame);
+static_assert(kAvgTimePerFrameOffset == offsetof(VIDEOINFOHEADER2, AvgTimePerFrame));
+
+// The frame duration field of a video media type's format block, or null when the block is
+// too short to hold one.
+REFERENCE_TIME* FrameDurationField(WM_MEDIA_TYPE* type) {
+  if (!type->pbFormat || type->cbFormat < kAvgTimePerFrameOffset + sizeof(REFERENCE_TIME)) return nullptr;
+  return reinterpret_cast<REFERENCE_TIME*>(type->pbFormat + kAvgTimePerFrameOffset);
+}
+
+}  // namespace
+
+HRESULT CWMVFile::SelectReaderOutput(IWMSyncReader* reader, const GUID& majorType, uint16_t* streamNumber,
+                                     WM_MEDIA_TYPE** mediaType) {
+  const bool videoOutput = majorType == WMMEDIATYPE_Video;
+  DWORD outputCount = 0;
+  if (FAILED(lastResult = reader->GetOutputCount(&outputCount))) return lastResult;
+
+  ComPtr<IWMOutputMediaProps> props;
+  DWORD output = 0;
+  for (; output < outputCount; ++output) {
+    if (FAILED(lastResult = reader->GetOutputProps(output, props.ReleaseAndGetAddressOf()))) return lastResult;
+    GUID type{};
+    if (FAILED(lastResult = props->GetType(&type))) return lastResult;
+    if (type == majorType) break;
+    props.Reset();
+  }
+  if (output == outputCount) return S_OK;
+
+  WORD stream = 0;
+  if (FAILED(lastResult = reader->GetStreamNumberForOutput(output, &stream))) return lastResult;
+  *streamNumber = stream;
+  DWORD size = 0;
+  if (FAILED(lastResult = props->GetMediaType(nullptr, &size))) return lastResult;
+  // The copy must hold at least the structure, or nothing that follows may read it.
+  if (size < sizeof(WM_MEDIA_TYPE)) return lastResult = NS_E_INVALID_DATA;
+  auto* copy = static_cast<WM_MEDIA_TYPE*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size));
+  if (!copy) return E_OUTOFMEMORY;
+  *mediaType = copy;
+  if (FAILED(lastResult = props->GetMediaType(copy, &size))) return lastResult;
+
+  WMT_STREAM_SELECTION on = WMT_ON;
+  if (FAILED(lastResult = reader->SetStreamsSelected(1, &stream, &on))) return lastResult;
+
+  if (videoOutput) {
+    isMpeg2Video = copy->formattype == FORMAT_MPEG2Video;
+    REFERENCE_TIME* frameDuration = FrameDurationField(copy);
+    if (frameDuration && *frameDuration == 0) {
+      // No frame duration in the format: take the first sample's.
+      if (FAILED(lastResult = reader->SetReadStreamSamples(stream, TRUE))) return lastResult;
+      ComPtr<INSSBuffer> sample;
+      QWORD time = 0, duration = 0;
+      DWORD flags = 0, sampleOutput = 0;
+      WORD sampleStream = 0;
+      lastResult = reader->GetNextSample(stream, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags,
+                                         &sampleOutput, &sampleStream);
+      if (FAILED(lastResult)) return lastResult;
+      *frameDuration = static_cast<REFERENCE_TIME>(duration);
+      sample.Reset();
+      if (FAILED(lastResult = props->SetMediaType(copy))) return lastResult;
+      lastResult = reader->SetOutputProps(output, props.Get());
+    }
+  }
+  props.Reset();
+  if (FAILED(lastResult = reader->SetRange(0, 0))) return lastResult;
+
+  const bool compressed = videoOutput ? isMpeg2Video : isMpeg1Audio;
+  if (FAILED(lastResult = reader->SetReadStreamSamples(stream, compressed ? TRUE : FALSE))) return lastResult;
+  return S_OK;
+}
+
+}  // namespace qovwmv

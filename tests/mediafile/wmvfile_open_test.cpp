@@ -1,0 +1,362 @@
+// Opening and closing real Windows Media files made by ffmpeg: the failure table of OpenFile,
+// what opening sets up (streams, converter, frame arrays), what closing puts back, readers
+// replaced after a failed opening and after a file that cannot seek, and IsWMVFile.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "wmf_object_counts.h"
+#include "wmvfile_fixture.h"
+#include "wmvfile_media.h"
+
+namespace {
+
+using qovwmv::CWMVFile;
+using wmvfile_test::DirectObject;
+using wmvfile_test::Media;
+using wmvfile_test::OpenPath;
+
+constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80040307);
+constexpr HRESULT kFileFormatError = static_cast<HRESULT>(0x80040304);
+constexpr HRESULT kFileAccessError = static_cast<HRESULT>(0x80040303);
+constexpr HRESULT kControlNotInstalled = static_cast<HRESULT>(0x80040309);
+
+// The extent of each dimension of an array, first dimension first.
+std::vector<LONG> Extents(SAFEARRAY* array) {
+  std::vector<LONG> extents;
+  for (UINT d = 1; d <= SafeArrayGetDim(array); ++d) {
+    LONG lower = 0, upper = 0;
+    SafeArrayGetLBound(array, d, &lower);
+    SafeArrayGetUBound(array, d, &upper);
+    EXPECT_EQ(lower, 0);
+    extents.push_back(upper - lower + 1);
+  }
+  return extents;
+}
+
+// The references held on an object, the caller's own included.
+ULONG References(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
+class WMVFileOpenTest : public wmvfile_test::DirectObjectTest {
+ protected:
+  void SetUp() override {
+    DirectObjectTest::SetUp();
+    RegisterComponents();
+    made_ = Created();
+    ASSERT_TRUE(made_.file);
+  }
+  void TearDown() override {
+    made_.file.Reset();
+    DirectObjectTest::TearDown();
+  }
+
+  IWMVFile* file() const { return made_.file.Get(); }
+  CWMVFile& f() const { return *made_.object(); }
+
+  // The path of a media file; skips nothing: a file ffmpeg cannot make fails the test.
+  static std::string Require(const std::string& name) {
+    const std::string path = Media(name);
+    EXPECT_FALSE(path.empty()) << "ffmpeg could not make " << name;
+    return path;
+  }
+
+  DirectObject made_;
+};
+
+TEST_F(WMVFileOpenTest, OpeningAPlainFileSetsUpStreamsConverterAndFrameArrays) {
+  const std::string path = Require("wmv2_wma_25.wmv");
+  ASSERT_EQ(OpenPath(file(), path), S_OK);
+  EXPECT_EQ(f().state, qovwmv::kFileReading);
+  EXPECT_TRUE(f().fileHasAudio && f().fileHasVideo && f().fileSeekable);
+  EXPECT_FALSE(f().isMpeg2Video || f().isMpeg1Audio);
+  ASSERT_TRUE(f().audioMediaType && f().videoMediaType);
+  EXPECT_NE(f().audioStreamNumber, f().videoStreamNumber);
+  EXPECT_EQ(f().sourceWaveFormat.nSamplesPerSec, 44100u);
+  EXPECT_EQ(f().sourceWaveFormat.nChannels, 2);
+
+  // The array format follows the file.
+  EXPECT_EQ(f().arrayWidth, 174);
+  EXPECT_EQ(f().arrayHeight, 142);
+  EXPECT_EQ(f().arrayFrameRate, 25.0);
+  EXPECT_EQ(f().arrayAudioFrequency, 44100);
+  EXPECT_EQ(f().arrayChannelCode, 2);
+  EXPECT_EQ(f().arrayFrameIndex, 0);
+  EXPECT_EQ(f().heldEndMs, 0);
+  EXPECT_TRUE(f().fetchNeeded);
+  EXPECT_EQ(f().extraParams.aspectRatioX, 174);
+  EXPECT_EQ(f().extraParams.aspectRatioY, 142);
+  EXPECT_EQ(f().extraParams.colorSpace, static_cast<int32_t>(0x80000200));
+
+  // File side: bottom-up BGR with rows padded to 4 bytes; array side: default strides.
+  const CFrameConverter& converter = *f().frameConverter;
+  EXPECT_FALSE(converter.autoStrides);
+  EXPECT_EQ(converter.sourceFormat.colorSpace, static_cast<int32_t>(0x80000200));
+  EXPECT_EQ(converter.sourceFormat.stride[0], 524);  // 174 × 3 = 522, padded
+  EXPECT_EQ(converter.sourceFormat.width, 174);
+  EXPECT_EQ(converter.sourceFormat.height, 142);
+  EXPECT_EQ(converter.sourceFormat.aspectX, 174);
+  EXPECT_EQ(converter.sourceFormat.aspectY, 142);
+  EXPECT_EQ(converter.targetFormat.colorSpace, static_cast<int32_t>(0x80000040));
+  EXPECT_EQ(converter.targetFormat.stride[0], 174 * 4);
+  EXPECT_EQ(converter.targetFormat.width, 174);
+  EXPECT_EQ(converter.targetFormat.height, 142);
+  EXPECT_EQ(converter.targetFormat.aspectX, 0);
+  EXPECT_EQ(converter.targetFormat.aspectY, 1);
+  EXPECT_FALSE(converter.deinterlace);
+
+  const std::vector<LONG> pictureExtents = {4, 174, 142};
+  for (SAFEARRAY* array : {f().lastFrame, f().decodedFrame, f().repeatCache}) {
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(Extents(array), pictureExtents);
+  }
+  EXPECT_NE(f().lastFrame, f().decodedFrame);
+  EXPECT_NE(f().decodedFrame, f().repeatCache);
+}
+
+TEST_F(WMVFileOpenTest, OpeningInAWrongStateFailsAndChangesNothing) {
+  ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
+  WM_MEDIA_TYPE* videoType = f().videoMediaType;
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_2997.wmv")), kInvalidOperation);
+  EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Invalid operation.");
+  EXPECT_EQ(f().state, qovwmv::kFileReading);
+  EXPECT_EQ(f().videoMediaType, videoType);
+  EXPECT_EQ(f().arrayWidth, 174);
+  ASSERT_EQ(file()->CloseFile(), S_OK);
+
+  f().state = qovwmv::kFileWriting;
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), kInvalidOperation);
+  EXPECT_EQ(f().state, qovwmv::kFileWriting);
+  f().state = qovwmv::kFileClosed;
+}
+
+TEST_F(WMVFileOpenTest, AFileTheReaderCannotOpenIsAFormatErrorAndItsReaderIsReplaced) {
+  const std::string notAsf = Require("not_asf.wav");
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"missing file", directory_ + "/no such file.wmv"},
+      {"not an ASF file", notAsf},
+      {"empty file", wmvfile_test::BytesFile("empty.wmv", "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Held here so that a new reader cannot take the old one's address.
+    const ComPtr<IWMSyncReader> audioBefore = f().audioReader;
+    const ComPtr<IWMSyncReader> videoBefore = f().videoReader;
+    EXPECT_EQ(OpenPath(file(), c.path), kFileFormatError);
+    EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"File format error.");
+    EXPECT_EQ(f().state, qovwmv::kFileClosed);
+    ASSERT_TRUE(f().audioReader);
+    EXPECT_NE(f().audioReader.Get(), audioBefore.Get()) << "the reader that failed was replaced";
+    EXPECT_EQ(References(audioBefore.Get()), 1u) << "and released";
+    EXPECT_EQ(f().videoReader.Get(), videoBefore.Get()) << "the video reader was never asked";
+  }
+  // The object opens the next file with its new reader.
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
+}
+
+TEST_F(WMVFileOpenTest, AudioOnlyAndVideoOnlyFilesLeaveTheOtherSideEmpty) {
+  ASSERT_EQ(OpenPath(file(), Require("audio_only.wma")), S_OK);
+  EXPECT_TRUE(f().fileHasAudio);
+  EXPECT_FALSE(f().fileHasVideo);
+  EXPECT_EQ(f().arrayWidth, 0);
+  EXPECT_EQ(f().arrayHeight, 0);
+  EXPECT_EQ(f().videoFrameCount, 0);
+  EXPECT_EQ(f().videoMediaType, nullptr);
+  const std::vector<LONG> empty = {4, 0, 0};
+  ASSERT_NE(f().lastFrame, nullptr);
+  EXPECT_EQ(Extents(f().lastFrame), empty);
+  EXPECT_EQ(f().arrayAudioFrequency, 44100);
+  ASSERT_EQ(file()->CloseFile(), S_OK);
+
+  ASSERT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
+  EXPECT_FALSE(f().fileHasAudio);
+  EXPECT_TRUE(f().fileHasVideo);
+  EXPECT_EQ(f().arrayAudioFrequency, 0);
+  EXPECT_EQ(f().arrayChannelCode, 0);
+  EXPECT_EQ(f().audioMediaType, nullptr);
+  EXPECT_EQ(f().arrayWidth, 176);
+  EXPECT_EQ(f().arrayFrameRate, 25.0);
+}
+
+TEST_F(WMVFileOpenTest, WithoutAnAudioConverterAFileWithAudioCannotBeOpened) {
+  f().audioConverter.Reset();
+  EXPECT_EQ(OpenPath(file(), Require("audio_only.wma")), kControlNotInstalled);
+  EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Control not installed.");
+  EXPECT_EQ(f().state, qovwmv::kFileClosed);
+  ASSERT_EQ(file()->CloseFile(), S_OK);
+  // A file without audio does not need it.
+  EXPECT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
+}
+
+TEST_F(WMVFileOpenTest, AFailedOpeningLeavesNothingThatTheNextOpeningTakesOver) {
+  // A state-0 audio format for writing must not become the audio of a file without audio.
+  f().sourceWaveFormat.nSamplesPerSec = 22050;
+  f().sourceWaveFormat.nChannels = 2;
+  ASSERT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
+  EXPECT_EQ(f().arrayAudioFrequency, 0);
+  LONG frequency = -1;
+  ASSERT_EQ(file()->get_audioFrequency(&frequency), S_OK);
+  EXPECT_EQ(frequency, 0);
+  ASSERT_EQ(file()->CloseFile(), S_OK);
+
+  // An opening that failed after reading the stream list leaves that file's audio bitrate
+  // behind; a file without audio opened next reports none.
+  const ComPtr<IAudioConverter> converter = f().audioConverter;
+  f().audioConverter.Reset();
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), kControlNotInstalled);
+  EXPECT_EQ(f().audioBitrate, 128000);
+  f().audioConverter = converter;
+  ASSERT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
+  LONG audioBitrate = -1;
+  ASSERT_EQ(file()->get_audioBitrate(&audioBitrate), S_OK);
+  EXPECT_EQ(audioBitrate, 0);
+}
+
+TEST_F(WMVFileOpenTest, ClosingPutsThePerFileStateBackAndKeepsTheSettings) {
+  ASSERT_EQ(file()->put_InterleavingRate(12), S_OK);
+  ASSERT_EQ(file()->put_InterleavingRate(CWMVFile::kArrayUnitsOn), S_OK);
+  ASSERT_EQ(file()->put_ResizingMode(2), S_OK);
+  ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
+  f().extraParams.arrayAspectRatioX = 16;
+  f().extraParams.arrayAspectRatioY = 9;
+  f().profileNumber = 5;
+  const ComPtr<IWMSyncReader> audioReader = f().audioReader;
+  const ComPtr<IWMSyncReader> videoReader = f().videoReader;
+
+  ASSERT_EQ(file()->CloseFile(), S_OK);
+  EXPECT_EQ(f().state, qovwmv::kFileClosed);
+  EXPECT_FALSE(f().audioMediaType || f().videoMediaType || f().lastFrame || f().decodedFrame || f().repeatCache);
+  EXPECT_EQ(f().audioLeftover.samples, nullptr);
+  EXPECT_FALSE(f().fileHasAudio || f().fileHasVideo || f().fileSeekable);
+  EXPECT_EQ(f().profileNumber, 1);
+  EXPECT_EQ(f().sourceFrameRate, 0.0);
+  EXPECT_EQ(f().videoFrameCount, 0);
+  EXPECT_EQ(f().extraParams.arrayAspectRatioX, 0);
+  EXPECT_EQ(f().extraParams.arrayAspectRatioY, 1);
+  EXPECT_EQ(f().extraParams.aspectRatioX, 0);
+  EXPECT_EQ(f().extraParams.aspectRatioY, 1);
+  // A seekable file keeps its readers.
+  EXPECT_EQ(f().audioReader.Get(), audioReader.Get());
+  EXPECT_EQ(f().videoReader.Get(), videoReader.Get());
+  // What closing leaves alone: the array format, the codec names and the switches.
+  EXPECT_EQ(f().arrayWidth, 174);
+  EXPECT_EQ(f().interleavingRate, 12);
+  EXPECT_TRUE(f().arrayUnits);
+  EXPECT_EQ(f().resizingMode, 2);
+  EXPECT_EQ(f().frameConverter->resizingMode, 2);
+
+  // Closing a closed object changes nothing.
+  f().profileNumber = 7;
+  EXPECT_EQ(file()->CloseFile(), S_OK);
+  EXPECT_EQ(f().profileNumber, 7);
+}
+
+TEST_F(WMVFileOpenTest, AFileThatCannotSeekGetsBothReadersReplacedAtClosing) {
+  ASSERT_EQ(OpenPath(file(), Require("piped.wmv")), S_OK);
+  EXPECT_FALSE(f().fileSeekable);
+  VARIANT_BOOL indexed = VARIANT_TRUE;
+  ASSERT_EQ(file()->IsWMVFileIndexed(&indexed), S_OK);
+  EXPECT_EQ(indexed, VARIANT_FALSE);
+  const ComPtr<IWMSyncReader> audioReader = f().audioReader;
+  const ComPtr<IWMSyncReader> videoReader = f().videoReader;
+  ASSERT_EQ(file()->CloseFile(), S_OK);
+  ASSERT_TRUE(f().audioReader && f().videoReader);
+  EXPECT_NE(f().audioReader.Get(), audioReader.Get());
+  EXPECT_NE(f().videoReader.Get(), videoReader.Get());
+  EXPECT_EQ(References(audioReader.Get()), 1u) << "the old readers were released";
+  EXPECT_EQ(References(videoReader.Get()), 1u);
+  // The fresh readers open the next file.
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
+}
+
+TEST_F(WMVFileOpenTest, AnMpeg2VideoFileIsDecodedThroughTheDecoderAndDeinterlaced) {
+  const std::string path = Require("mpeg2.wmv");
+  const wmvfile_test::ProbedFile probed = wmvfile_test::ProbeFile(path);
+  ASSERT_EQ(OpenPath(file(), path), S_OK);
+  EXPECT_TRUE(f().isMpeg2Video);
+  ASSERT_TRUE(f().mpeg2Decoder);
+  EXPECT_EQ(BstrToU16(f().videoCodecName), u"MPEG2 video");
+  EXPECT_EQ(f().extraParams.colorSpace, 2);
+  EXPECT_EQ(f().extraParams.deinterlaceEnabled, VARIANT_TRUE);
+  EXPECT_TRUE(f().frameConverter->deinterlace);
+  EXPECT_EQ(f().sourceVideoHeader.biWidth, probed.video.Int("width"));
+  EXPECT_EQ(f().sourceVideoHeader.biHeight, probed.video.Int("height"));
+  EXPECT_NEAR(f().sourceFrameRate, wmvfile_test::Rate(probed.video.Get("r_frame_rate")), 1e-9);
+  // The decoder gave the display aspect (4:3 for 176 × 144 MPEG-2 written by ffmpeg, or the
+  // picture's own ratio: either way what the decoder reported).
+  EXPECT_EQ(f().extraParams.aspectRatioExist, VARIANT_TRUE);
+  EXPECT_GT(f().extraParams.aspectRatioX, 0);
+  EXPECT_GT(f().extraParams.aspectRatioY, 0);
+  const FrameFormat& source = f().frameConverter->sourceFormat;
+  EXPECT_EQ(source.colorSpace, 2);
+  EXPECT_EQ(source.stride[0], 176);
+  EXPECT_EQ(source.stride[1], 88);
+  EXPECT_EQ(source.stride[2], 88);
+  IMpeg2VideoDecoder* decoder = f().mpeg2Decoder.Get();
+
+  ASSERT_EQ(file()->CloseFile(), S_OK);
+  EXPECT_EQ(f().extraParams.deinterlaceEnabled, VARIANT_FALSE);
+  EXPECT_EQ(f().mpeg2Decoder.Get(), decoder) << "the decoder stays for the object's life";
+  // The next MPEG-2 file uses the same decoder.
+  ASSERT_EQ(OpenPath(file(), path), S_OK);
+  EXPECT_EQ(f().mpeg2Decoder.Get(), decoder);
+}
+
+class WMVFileIsWMVFileTest : public WMVFileOpenTest {
+ protected:
+  HRESULT IsWMV(const std::string& path, VARIANT_BOOL* result) {
+    BSTR name = SysAllocStringUtf8(path);
+    const HRESULT hr = file()->IsWMVFile(name, result);
+    SysFreeString(name);
+    return hr;
+  }
+};
+
+TEST_F(WMVFileIsWMVFileTest, TellsAFileByItsFirstSixteenBytes) {
+  const std::string header("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
+  struct Case {
+    const char* what;
+    std::string path;
+    VARIANT_BOOL expected;
+  };
+  const Case cases[] = {
+      {"a file written by ffmpeg", Require("wmv2_wma_25.wmv"), VARIANT_TRUE},
+      {"exactly the identifier", wmvfile_test::BytesFile("exact.wmv", header), VARIANT_TRUE},
+      {"15 bytes of it", wmvfile_test::BytesFile("short.wmv", header.substr(0, 15)), VARIANT_FALSE},
+      {"an empty file", wmvfile_test::BytesFile("empty.wmv", ""), VARIANT_FALSE},
+      {"one byte changed", wmvfile_test::BytesFile("changed.wmv", header.substr(0, 15) + "\x6D"), VARIANT_FALSE},
+      {"a WAV file", Require("not_asf.wav"), VARIANT_FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VARIANT_BOOL result = 7;
+    ASSERT_EQ(IsWMV(c.path, &result), S_OK);
+    EXPECT_EQ(result, c.expected);
+  }
+}
+
+TEST_F(WMVFileIsWMVFileTest, AFileThatCannotBeOpenedIsAnAccessErrorAndWorksInEveryState) {
+  for (const std::string& path : {directory_ + "/missing.wmv", directory_}) {
+    SCOPED_TRACE(path);
+    VARIANT_BOOL result = 7;
+    EXPECT_EQ(IsWMV(path, &result), kFileAccessError);
+    EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"File access error.");
+    EXPECT_EQ(result, 7) << "Result is not written";
+  }
+  VARIANT_BOOL result = 7;
+  EXPECT_EQ(file()->IsWMVFile(nullptr, &result), kFileAccessError);
+  // While a file is open, and without touching it.
+  ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
+  ASSERT_EQ(IsWMV(Require("audio_only.wma"), &result), S_OK);
+  EXPECT_EQ(result, VARIANT_TRUE);
+  EXPECT_EQ(f().state, qovwmv::kFileReading);
+  EXPECT_EQ(f().arrayWidth, 174);
+}
+
+}  // namespace
