@@ -27,11 +27,9 @@ uint64_t ArrayByteCount(const SAFEARRAY* array) {
   return bytes;
 }
 
-}  // namespace
-
 // Bytes of one array picture: bytes per pixel of the converter's target × width × height,
 // negative sizes counting as 0 (as the frame arrays are made).
-static uint64_t ArrayPictureBytes(const CFrameConverter& converter) {
+uint64_t ArrayPictureBytes(const CFrameConverter& converter) {
   const FrameFormat& target = converter.targetFormat;
   const uint64_t width = target.width > 0 ? static_cast<uint64_t>(target.width) : 0;
   const uint64_t height = target.height > 0 ? static_cast<uint64_t>(target.height) : 0;
@@ -40,14 +38,14 @@ static uint64_t ArrayPictureBytes(const CFrameConverter& converter) {
 
 // True when `array` can take one array picture: a byte array whose data holds at least its
 // bytes.
-static bool CanHoldPicture(const SAFEARRAY* array, uint64_t pictureBytes) {
+bool CanHoldPicture(const SAFEARRAY* array, uint64_t pictureBytes) {
   if (!array || array->cDims == 0 || array->cbElements != 1) return false;
   return pictureBytes == 0 || ArrayByteCount(array) >= pictureBytes;
 }
 
 // Copies one array picture between two picture arrays; nothing when either cannot hold it (a
 // frame array that could not be made).
-static void CopyPicture(const SAFEARRAY* from, SAFEARRAY* to, uint64_t pictureBytes) {
+void CopyPicture(const SAFEARRAY* from, SAFEARRAY* to, uint64_t pictureBytes) {
   if (pictureBytes == 0 || from == to) return;
   if (ArrayByteCount(from) < pictureBytes || ArrayByteCount(to) < pictureBytes) return;
   std::memcpy(to->pvData, from->pvData, pictureBytes);
@@ -55,7 +53,7 @@ static void CopyPicture(const SAFEARRAY* from, SAFEARRAY* to, uint64_t pictureBy
 
 // Converts the picture of a sample into `target`; false when the sample is shorter than a file
 // picture (the converter would read past it) or the target cannot take an array picture.
-static bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
+bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
   BYTE* bytes = nullptr;
   DWORD length = 0;
   lastResult = sample->GetBufferAndLength(&bytes, &length);
@@ -66,6 +64,8 @@ static bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEAR
   if (sourceBytes > 0 && pictureBytes > 0) converter.ConvertFrame(bytes, static_cast<uint8_t*>(target->pvData));
   return true;
 }
+
+}  // namespace
 
 bool CWMVFile::ReadNextFrame(SAFEARRAY* clientArray) {
   const uint64_t pictureBytes = ArrayPictureBytes(*frameConverter);

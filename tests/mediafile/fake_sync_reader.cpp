@@ -46,8 +46,7 @@ std::vector<Attribute> FileAttributes(const FakeMedia& media) {
 
 class FakeReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfile {
  public:
-  FakeReader(std::shared_ptr<const FakeMedia> media, std::shared_ptr<ReaderLog> log)
-      : media_(std::move(media)), log_(log ? std::move(log) : std::make_shared<ReaderLog>()) {}
+  explicit FakeReader(std::shared_ptr<const FakeMedia> media) : media_(std::move(media)) {}
 
   void* InterfaceFor(REFIID iid) {
     if (iid == IID_IUnknown || iid == IID_IWMSyncReader) return static_cast<IWMSyncReader*>(this);
@@ -61,7 +60,6 @@ class FakeReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
   // IWMSyncReader.
   HRESULT Open(const OLECHAR* url) override {
     if (!url) return E_INVALIDARG;
-    ++log_->opens;
     open_ = true;
     positions_.assign(media_->streams.size(), 0);
     delivered_.assign(media_->streams.size(), 0);
@@ -69,7 +67,6 @@ class FakeReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
   }
   HRESULT Close() override {
     if (!open_) return NS_E_INVALID_REQUEST;
-    ++log_->closes;
     open_ = false;
     return S_OK;
   }
@@ -77,7 +74,6 @@ class FakeReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
     if (!open_) return NS_E_INVALID_REQUEST;
     if (duration < 0) return E_INVALIDARG;
     if (!media_->seekable && start != 0) return NS_E_INVALID_REQUEST;
-    log_->rangeStarts.push_back(start);
     for (size_t i = 0; i < media_->streams.size(); ++i) {
       // From the last sample that starts at or before `start` (every sample is a key frame).
       const auto& samples = media_->streams[i].samples;
@@ -110,7 +106,6 @@ class FakeReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
     if (streamNumber) *streamNumber = s.number;
     ++at;
     ++delivered_[static_cast<size_t>(index)];
-    ++log_->samplesDelivered;
     return S_OK;
   }
   HRESULT SetStreamsSelected(WORD count, WORD* streams, WMT_STREAM_SELECTION* selections) override {
@@ -210,7 +205,6 @@ class FakeReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
   }
 
   std::shared_ptr<const FakeMedia> media_;
-  std::shared_ptr<ReaderLog> log_;
   bool open_ = false;
   std::vector<size_t> positions_;
   std::vector<size_t> delivered_;
@@ -218,11 +212,10 @@ class FakeReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
 
 }  // namespace
 
-ComPtr<IWMSyncReader> CreateFakeReader(std::shared_ptr<const FakeMedia> media, std::shared_ptr<ReaderLog> log) {
+ComPtr<IWMSyncReader> CreateFakeReader(std::shared_ptr<const FakeMedia> media) {
   ComPtr<IWMSyncReader> reader;
   qovcom::CreateComInstance<FakeReader>(FakeCounts(), nullptr, IID_IWMSyncReader,
-                                        reinterpret_cast<void**>(reader.ReleaseAndGetAddressOf()), std::move(media),
-                                        std::move(log));
+                                        reinterpret_cast<void**>(reader.ReleaseAndGetAddressOf()), std::move(media));
   return reader;
 }
 

@@ -2,12 +2,11 @@
 // a FakeMedia (header attributes, streams with their uncompressed media types and exact sample
 // times in 100-ns units), then hands out exactly those samples. Real files store times in whole
 // milliseconds; this reader gives any time, so the delivery patterns of frame-rate adaptation
-// can be reproduced to the 100 ns. It records what its client asked for.
+// can be reproduced to the 100 ns.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "qovcom/com_ptr.h"
@@ -41,17 +40,10 @@ struct FakeMedia {
   std::vector<FakeStream> streams;
 };
 
-// What a reader was asked, for the tests' checks.
-struct ReaderLog {
-  int opens = 0;
-  int closes = 0;
-  std::vector<QWORD> rangeStarts;  // every SetRange start
-  int samplesDelivered = 0;        // samples handed out by GetNextSample
-};
-
-// A new reader over `media` (shared by the readers of one "file"); its log in *log when given.
-ComPtr<IWMSyncReader> CreateFakeReader(std::shared_ptr<const FakeMedia> media,
-                                       std::shared_ptr<ReaderLog> log = nullptr);
+// A new reader over `media`, which the readers of one "file" share; each keeps its own
+// position. SetRange goes to the last sample at or before the start (every sample counts as a
+// key frame).
+ComPtr<IWMSyncReader> CreateFakeReader(std::shared_ptr<const FakeMedia> media);
 
 // Fake readers alive.
 long LiveFakeObjects();

@@ -76,11 +76,10 @@ class WMVFileReadTest : public DirectObjectTest {
     DirectObjectTest::TearDown();
   }
 
-  // Opens `media` through two fake readers (one log each: audio, video).
+  // Opens `media` through two fake readers.
   HRESULT OpenFake(std::shared_ptr<const fake_wmf::FakeMedia> media) {
-    media_ = media;
-    object_->audioReader = fake_wmf::CreateFakeReader(media, audioLog_);
-    object_->videoReader = fake_wmf::CreateFakeReader(media, videoLog_);
+    object_->audioReader = fake_wmf::CreateFakeReader(media);
+    object_->videoReader = fake_wmf::CreateFakeReader(media);
     return OpenPath(file_.Get(), "fake.wmv");
   }
 
@@ -133,9 +132,6 @@ class WMVFileReadTest : public DirectObjectTest {
   DirectObject made_;
   ComPtr<IWMVFile> file_;
   CWMVFile* object_ = nullptr;
-  std::shared_ptr<const fake_wmf::FakeMedia> media_;
-  std::shared_ptr<fake_wmf::ReaderLog> audioLog_ = std::make_shared<fake_wmf::ReaderLog>();
-  std::shared_ptr<fake_wmf::ReaderLog> videoLog_ = std::make_shared<fake_wmf::ReaderLog>();
 };
 
 }  // namespace wmvfile_test

@@ -198,6 +198,18 @@ TEST_F(WMVFileReadTest, MissingVideoReaderIsAnUnexpectedError) {
   EXPECT_EQ(picture.get(), nullptr);
 }
 
+// A picture array that cannot be made is a memory error, not a crash.
+TEST_F(WMVFileReadTest, ReadVideoReportsAPictureArrayThatCannotBeMade) {
+  ASSERT_EQ(OpenFake(EvenVideo(400000, 10)), S_OK);
+  // 4 × 40000 × 40000 bytes: beyond what an array can hold.
+  object_->frameConverter->targetFormat.width = 40000;
+  object_->frameConverter->targetFormat.height = 40000;
+  Array picture;
+  EXPECT_EQ(file_->ReadVideo(picture.Out()), MakeHResult(0x80040302));
+  EXPECT_EQ(picture.get(), nullptr);
+  EXPECT_EQ(object_->sourceFrameIndex, 0);
+}
+
 struct SkipCase {
   LONG skip;
   int nextDelivered;  // -1: nothing
