@@ -4,6 +4,7 @@
 #include "qovcom/combase.h"
 #include "qovcom/guid_text.h"
 #include "qovcom/registry.h"
+#include "qovcom/utf_text.h"
 #include "registry_store.h"
 #include "utf16_text.h"
 
@@ -42,12 +43,12 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
   if (!lpclsid) return E_POINTER;
   *lpclsid = GUID_NULL;
   if (!lpszProgID) return E_INVALIDARG;
-  std::string prog_id;
-  if (!qovcom::comreg::Utf16ToUtf8(lpszProgID, &prog_id)) return CO_E_CLASSSTRING;
+  const std::optional<std::string> prog_id = qovcom::Utf16ToUtf8(lpszProgID);
+  if (!prog_id) return CO_E_CLASSSTRING;
   CLSID found = GUID_NULL;
   bool resolved = false;
   const LSTATUS status = RegistryStore::Instance().Read([&](const RegistryKey& root) {
-    resolved = ResolveProgId(root, prog_id, 0, &found);
+    resolved = ResolveProgId(root, *prog_id, 0, &found);
     return ERROR_SUCCESS;
   });
   if (status != ERROR_SUCCESS) return REGDB_E_READREGDB;
@@ -64,6 +65,6 @@ HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID) {
   const LSTATUS status = RegQueryStringValue(HKEY_CLASSES_ROOT, path.c_str(), nullptr, &prog_id);
   if (status == ERROR_FILE_NOT_FOUND || (status == ERROR_SUCCESS && prog_id.empty())) return REGDB_E_CLASSNOTREG;
   if (status != ERROR_SUCCESS) return REGDB_E_READREGDB;
-  *lplpszProgID = qovcom::comreg::CoTaskMemUtf16(qovcom::comreg::Utf8ToUtf16(prog_id));
+  *lplpszProgID = qovcom::comreg::CoTaskMemUtf16(qovcom::Utf8ToUtf16Lossy(prog_id));
   return *lplpszProgID ? S_OK : E_OUTOFMEMORY;
 }

@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
   if (FAILED(hr)) {
     std::fprintf(stderr, "qovregsvr: %s in %s failed: 0x%08X\n", entry_name, module_path.c_str(),
                  static_cast<unsigned>(hr));
-    dlclose(module);
     return 4;
   }
   std::printf("qovregsvr: %s in %s succeeded\n", entry_name, module_path.c_str());
-  dlclose(module);
+  // The module stays loaded until the process ends: unloading it (and the libraries it brought
+  // in) just before exit gains nothing and would orphan what those libraries still hold.
   return 0;
 }

@@ -140,6 +140,15 @@ void RegistryStore::ForgetCache() {
   cached_.reset();
 }
 
+void RegistryStore::RememberFile(const std::string& path, int fd, const struct stat& info,
+                                 std::unique_ptr<RegistryKey> root) {
+  ForgetCache();
+  cached_path_ = path;
+  cached_fd_ = fd;
+  cached_stat_ = info;
+  cached_ = std::move(root);
+}
+
 LSTATUS RegistryStore::Load(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -168,11 +177,7 @@ LSTATUS RegistryStore::Load(const std::string& path) {
     close(fd);
     return ERROR_REGISTRY_CORRUPT;
   }
-  ForgetCache();
-  cached_path_ = path;
-  cached_fd_ = fd;
-  cached_stat_ = info;
-  cached_ = std::move(root);
+  RememberFile(path, fd, info, std::move(root));
   return ERROR_SUCCESS;
 }
 
@@ -196,11 +201,7 @@ LSTATUS RegistryStore::Store(const std::string& path, std::unique_ptr<RegistryKe
     fsync(directory);
     close(directory);
   }
-  ForgetCache();
-  cached_path_ = path;
-  cached_fd_ = fd;
-  cached_stat_ = info;
-  cached_ = std::move(root);
+  RememberFile(path, fd, info, std::move(root));
   return ERROR_SUCCESS;
 }
 

@@ -35,6 +35,8 @@ class RegistryStore {
   // Replaces the file at path by the text of root; on success cached_ is root.
   LSTATUS Store(const std::string& path, std::unique_ptr<RegistryKey> root);
   void ForgetCache();
+  // Makes root the cached tree of the file at path, which stays open as fd (the cache owns it).
+  void RememberFile(const std::string& path, int fd, const struct stat& info, std::unique_ptr<RegistryKey> root);
 
   std::mutex mutex_;
   // The tree last read or written, with the open file it came from: holding the file open

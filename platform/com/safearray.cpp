@@ -18,28 +18,10 @@ namespace {
 constexpr size_t kHiddenBytes = 16;
 constexpr USHORT kNotOwnedMemory = FADF_AUTO | FADF_STATIC | FADF_EMBEDDED;
 
+// Bytes of one element: the scalars, then the pointer and structure types; 0 for any other.
 ULONG ElementSize(VARTYPE vt) {
+  if (const size_t scalar = ScalarSize(vt)) return static_cast<ULONG>(scalar);
   switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_R4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_ERROR:
-      return 4;
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_I8:
-    case VT_UI8:
-      return 8;
     case VT_BSTR:
     case VT_UNKNOWN:
     case VT_DISPATCH:

@@ -7,18 +7,6 @@
 
 namespace qovcom::typelib {
 
-namespace {
-
-template <class Record, class Map>
-Record* Track(std::mutex& mutex, Map& records, std::unique_ptr<Record> record) {
-  std::lock_guard<std::mutex> lock(mutex);
-  Record* raw = record.get();
-  records.emplace(raw, std::move(record));
-  return raw;
-}
-
-}  // namespace
-
 CTypeInfo::CTypeInfo(CTypeLib* library, size_t index, TypeView view)
     : library_(library), index_(index), view_(view) {}
 
@@ -61,7 +49,7 @@ HRESULT CTypeInfo::GetTypeAttr(TYPEATTR** ppTypeAttr) {
   try {
     const bool dispatchView = view_ == TypeView::Primary && type().IsDual();
     auto attr = std::make_unique<TYPEATTR>(BuildTypeAttr(library_->model(), type(), dispatchView));
-    *ppTypeAttr = Track(recordsMutex_, typeAttrs_, std::move(attr));
+    *ppTypeAttr = TrackRecord(recordsMutex_, typeAttrs_, std::move(attr));
     return S_OK;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
@@ -217,20 +205,8 @@ HRESULT CTypeInfo::GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBstr
     doc = &member->helpString;
     context = member->helpContext;
   }
-  BSTR nameCopy = nullptr, docCopy = nullptr, fileCopy = nullptr;
-  if (!StoreBstr(pBstrName ? &nameCopy : nullptr, *name) ||
-      !StoreBstr(pBstrDocString ? &docCopy : nullptr, *doc) ||
-      !StoreBstr(pBstrHelpFile ? &fileCopy : nullptr, library_->model().helpFile)) {
-    SysFreeString(nameCopy);
-    SysFreeString(docCopy);
-    SysFreeString(fileCopy);
-    return E_OUTOFMEMORY;
-  }
-  if (pBstrName) *pBstrName = nameCopy;
-  if (pBstrDocString) *pBstrDocString = docCopy;
-  if (pBstrHelpFile) *pBstrHelpFile = fileCopy;
-  if (pdwHelpContext) *pdwHelpContext = context;
-  return S_OK;
+  return StoreDocumentation(*name, *doc, context, library_->model().helpFile, pBstrName, pBstrDocString,
+                            pdwHelpContext, pBstrHelpFile);
 }
 
 HRESULT CTypeInfo::GetDllEntry(MEMBERID, INVOKEKIND, BSTR*, BSTR*, WORD*) { return E_NOTIMPL; }

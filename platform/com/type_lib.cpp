@@ -7,10 +7,33 @@
 
 namespace qovcom::typelib {
 
+namespace {
+
+// Writes a BSTR copy of text to *out when out is not null; false when memory runs out.
 bool StoreBstr(BSTR* out, const std::u16string& text) {
   if (out == nullptr) return true;
   *out = SysAllocStringU16(text);
   return *out != nullptr;
+}
+
+}  // namespace
+
+HRESULT StoreDocumentation(const std::u16string& name, const std::u16string& doc, DWORD context,
+                           const std::u16string& helpFile, BSTR* pBstrName, BSTR* pBstrDocString,
+                           DWORD* pdwHelpContext, BSTR* pBstrHelpFile) {
+  BSTR nameCopy = nullptr, docCopy = nullptr, fileCopy = nullptr;
+  if (!StoreBstr(pBstrName ? &nameCopy : nullptr, name) || !StoreBstr(pBstrDocString ? &docCopy : nullptr, doc) ||
+      !StoreBstr(pBstrHelpFile ? &fileCopy : nullptr, helpFile)) {
+    SysFreeString(nameCopy);
+    SysFreeString(docCopy);
+    SysFreeString(fileCopy);
+    return E_OUTOFMEMORY;
+  }
+  if (pBstrName) *pBstrName = nameCopy;
+  if (pBstrDocString) *pBstrDocString = docCopy;
+  if (pBstrHelpFile) *pBstrHelpFile = fileCopy;
+  if (pdwHelpContext) *pdwHelpContext = context;
+  return S_OK;
 }
 
 CTypeLib::CTypeLib(std::unique_ptr<const LibraryModel> model, CTypeLib* stdole)
@@ -97,10 +120,7 @@ HRESULT CTypeLib::GetLibAttr(TLIBATTR** ppTLibAttr) {
   attr->wMajorVerNum = model_->majorVersion;
   attr->wMinorVerNum = model_->minorVersion;
   attr->wLibFlags = model_->libFlags;
-  std::lock_guard<std::mutex> lock(recordsMutex_);
-  TLIBATTR* raw = attr.get();
-  libAttrs_.emplace(raw, std::move(attr));
-  *ppTLibAttr = raw;
+  *ppTLibAttr = TrackRecord(recordsMutex_, libAttrs_, std::move(attr));
   return S_OK;
 }
 
@@ -131,20 +151,8 @@ HRESULT CTypeLib::GetDocumentation(INT index, BSTR* pBstrName, BSTR* pBstrDocStr
   } else {
     return TYPE_E_ELEMENTNOTFOUND;
   }
-  BSTR nameCopy = nullptr, docCopy = nullptr, fileCopy = nullptr;
-  if (!StoreBstr(pBstrName ? &nameCopy : nullptr, *name) ||
-      !StoreBstr(pBstrDocString ? &docCopy : nullptr, *doc) ||
-      !StoreBstr(pBstrHelpFile ? &fileCopy : nullptr, model_->helpFile)) {
-    SysFreeString(nameCopy);
-    SysFreeString(docCopy);
-    SysFreeString(fileCopy);
-    return E_OUTOFMEMORY;
-  }
-  if (pBstrName) *pBstrName = nameCopy;
-  if (pBstrDocString) *pBstrDocString = docCopy;
-  if (pBstrHelpFile) *pBstrHelpFile = fileCopy;
-  if (pdwHelpContext) *pdwHelpContext = context;
-  return S_OK;
+  return StoreDocumentation(*name, *doc, context, model_->helpFile, pBstrName, pBstrDocString, pdwHelpContext,
+                            pBstrHelpFile);
 }
 
 HRESULT CTypeLib::IsName(LPOLESTR szNameBuf, ULONG /*lHashVal*/, BOOL* pfName) {

@@ -68,7 +68,20 @@ class CTypeLib final : public ITypeLib {
 // Null only when its built-in description fails to load.
 CTypeLib* StdoleLibrary();
 
-// Writes a BSTR copy of text to *out when out is not null; false when memory runs out.
-bool StoreBstr(BSTR* out, const std::u16string& text);
+// The answer of GetDocumentation: copies of the texts and the context go to the outputs that are
+// not null. When a copy cannot be made, E_OUTOFMEMORY and no output is written.
+HRESULT StoreDocumentation(const std::u16string& name, const std::u16string& doc, DWORD context,
+                           const std::u16string& helpFile, BSTR* pBstrName, BSTR* pBstrDocString,
+                           DWORD* pdwHelpContext, BSTR* pBstrHelpFile);
+
+// Keeps a record handed to a client in records, under its address and the lock of mutex, until
+// the client releases it; returns that address.
+template <class Record, class Map>
+Record* TrackRecord(std::mutex& mutex, Map& records, std::unique_ptr<Record> record) {
+  std::lock_guard<std::mutex> lock(mutex);
+  Record* raw = record.get();
+  records.emplace(raw, std::move(record));
+  return raw;
+}
 
 }  // namespace qovcom::typelib

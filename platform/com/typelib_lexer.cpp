@@ -1,6 +1,6 @@
 #include "typelib_lexer.h"
 
-#include "typelib_text.h"
+#include "qovcom/utf_text.h"
 
 namespace qovcom::typelib {
 
@@ -161,7 +161,7 @@ Token Lexer::LexString() {
     }
     if (bytes.size() > kMaxStringBytes) Fail("string too long");
   }
-  auto decoded = DecodeUtf8(bytes);
+  auto decoded = qovcom::Utf8ToUtf16(bytes);
   if (!decoded) Fail("string is not UTF-8");
   token.string = std::move(*decoded);
   return token;

@@ -13,6 +13,7 @@
 
 #include "qovcom/errorinfo.h"
 #include "qovcom/typeinfo.h"
+#include "qovcom/utf_text.h"
 #include "type_lib.h"
 #include "typelib_elf.h"
 #include "typelib_parser.h"
@@ -120,7 +121,7 @@ HRESULT LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib) {
   *pptlib = nullptr;
   if (szFile == nullptr) return E_INVALIDARG;
   try {
-    const std::optional<std::string> path = qovcom::typelib::EncodeUtf8(szFile);
+    const std::optional<std::string> path = qovcom::Utf16ToUtf8(szFile);
     if (!path) return TYPE_E_CANTLOADLIBRARY;
     return qovcom::typelib::LoadTypeLibFromPath(*path, pptlib);
   } catch (const std::bad_alloc&) {

@@ -16,6 +16,7 @@
 #include "qovcom/guid_text.h"
 #include "qovcom/registry.h"
 #include "qovcom/typeinfo.h"
+#include "qovcom/utf_text.h"
 #include "typelib_load.h"
 #include "typelib_text.h"
 
@@ -194,8 +195,8 @@ using namespace qovcom::typelib;
 HRESULT RegisterTypeLib(ITypeLib* ptlib, LPCOLESTR szFullPath, LPCOLESTR szHelpDir) {
   if (ptlib == nullptr || szFullPath == nullptr) return E_INVALIDARG;
   try {
-    const auto path = EncodeUtf8(szFullPath);
-    const auto helpDir = szHelpDir ? EncodeUtf8(szHelpDir) : std::optional<std::string>("");
+    const auto path = qovcom::Utf16ToUtf8(szFullPath);
+    const auto helpDir = szHelpDir ? qovcom::Utf16ToUtf8(szHelpDir) : std::optional<std::string>("");
     if (!path || path->empty() || !helpDir) return E_INVALIDARG;
     return RegisterLibrary(ptlib, *path, *helpDir);
   } catch (const std::bad_alloc&) {

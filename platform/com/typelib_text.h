@@ -1,21 +1,13 @@
-// Text helpers of the type-library code: strict UTF-8 decoding and the letter-case-blind name
-// comparison that automation uses for member and type names.
+// Text helpers of the type-library code: ASCII names and the letter-case-blind name comparison
+// that automation uses for member and type names.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "qovcom/wintypes.h"
 
 namespace qovcom::typelib {
-
-// UTF-8 to UTF-16; nothing for malformed input (overlong forms, surrogates, code points past
-// U+10FFFF, cut sequences).
-std::optional<std::u16string> DecodeUtf8(std::string_view utf8);
-
-// A NUL-terminated UTF-16 string to UTF-8; nothing for an unpaired surrogate.
-std::optional<std::string> EncodeUtf8(const char16_t* text);
 
 // ASCII text to UTF-16 (the caller has checked that every byte is below 0x80).
 std::u16string AsciiToU16(std::string_view ascii);

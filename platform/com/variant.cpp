@@ -50,6 +50,43 @@ bool DuplicateBstr(BSTR source, BSTR* copy) {
   return *copy != nullptr;
 }
 
+size_t ScalarSize(VARTYPE vt) {
+  switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+      return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_R4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR:
+      return 4;
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+    case VT_I8:
+    case VT_UI8:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+HRESULT ReplaceVariant(VARIANTARG* dest, VARIANT* value) {
+  const HRESULT hr = VariantClear(dest);
+  if (FAILED(hr)) {
+    VariantClear(value);
+    return hr;
+  }
+  *dest = *value;
+  return S_OK;
+}
+
 }  // namespace qovcom_detail
 
 using namespace qovcom_detail;
@@ -83,34 +120,6 @@ HRESULT CopyValue(VARIANT* dest, const VARIANT* src) {
       break;
   }
   return S_OK;
-}
-
-// Size of the value a VT_BYREF pointer refers to, for the plain scalar types.
-size_t ScalarSize(VARTYPE base) {
-  switch (base) {
-    case VT_I1:
-    case VT_UI1:
-      return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL:
-      return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_R4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_ERROR:
-      return 4;
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE:
-    case VT_I8:
-    case VT_UI8:
-      return 8;
-    default:
-      return 0;
-  }
 }
 
 // Builds in dest (uninitialised) a VARIANT holding the value a VT_BYREF src refers to.
@@ -184,18 +193,12 @@ HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src) {
   if (!IsValidVariantType(src->vt)) return DISP_E_BADVARTYPE;
   // Copy first: src may live inside what dest owns (an element of dest's array).
   VARIANT copy;
-  HRESULT hr = CopyValue(&copy, src);
+  const HRESULT hr = CopyValue(&copy, src);
   if (FAILED(hr)) {
     VariantClear(dest);
     return hr;
   }
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  *dest = copy;
-  return S_OK;
+  return ReplaceVariant(dest, &copy);
 }
 
 HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
@@ -203,16 +206,10 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
   if (!IsValidVariantType(src->vt)) return DISP_E_BADVARTYPE;
   if (!(src->vt & VT_BYREF)) return VariantCopy(dest, src);
   VARIANT copy;
-  HRESULT hr = DereferenceCopy(&copy, src);
+  const HRESULT hr = DereferenceCopy(&copy, src);
   if (FAILED(hr)) {
     if (dest != src) VariantClear(dest);
     return hr;
   }
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  *dest = copy;
-  return S_OK;
+  return ReplaceVariant(dest, &copy);
 }

@@ -334,13 +334,7 @@ HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID /*lcid
     return hr;
   }
   // Only now is dest cleared: it may be the source.
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&result);
-    return hr;
-  }
-  *dest = result;
-  return S_OK;
+  return ReplaceVariant(dest, &result);
 }
 
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "colour_merge.h"
 #include "ipp_image.h"
 
 namespace {
@@ -34,16 +35,9 @@ void CopyRow3(const uint8_t* src, uint8_t* dst, int width, bool reverse) {
 
 // One row of four-byte pixels; the destination keeps its fourth bytes (32-bit masked merge).
 void MergeRow4(const uint8_t* src, uint8_t* dst, int width, bool reverse) {
-  static const uint8_t colourBytes[4] = {0xFF, 0xFF, 0xFF, 0x00};
-  uint32_t colourMask;
-  std::memcpy(&colourMask, colourBytes, 4);
   for (int x = 0; x < width; ++x) {
-    uint32_t pixel;
-    uint32_t old;
-    std::memcpy(&pixel, src + 4 * static_cast<ptrdiff_t>(reverse ? width - 1 - x : x), 4);
-    std::memcpy(&old, dst + 4 * static_cast<ptrdiff_t>(x), 4);
-    const uint32_t merged = (pixel & colourMask) | (old & ~colourMask);
-    std::memcpy(dst + 4 * static_cast<ptrdiff_t>(x), &merged, 4);
+    imaging::MergeColourBytes(src + 4 * static_cast<ptrdiff_t>(reverse ? width - 1 - x : x),
+                              dst + 4 * static_cast<ptrdiff_t>(x));
   }
 }
 

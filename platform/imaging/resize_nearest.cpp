@@ -1,9 +1,9 @@
 // Nearest-neighbour resize: each covered destination pixel copies the source pixel under its
 // centre, through a column table of source byte offsets built once per call.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "colour_merge.h"
 #include "resize_modes.h"
 
 namespace imaging {
@@ -30,17 +30,7 @@ void CopyRow3(const uint8_t* src, const ptrdiff_t* offsets, int count, uint8_t* 
 
 // Four-byte pixels merged as 32-bit words so that the destination's fourth byte stays.
 void CopyRow4KeepFourth(const uint8_t* src, const ptrdiff_t* offsets, int count, uint8_t* dst) {
-  static const uint8_t colourBytes[4] = {0xFF, 0xFF, 0xFF, 0x00};
-  uint32_t colourMask;
-  std::memcpy(&colourMask, colourBytes, 4);
-  for (int i = 0; i < count; ++i) {
-    uint32_t pixel;
-    uint32_t old;
-    std::memcpy(&pixel, src + offsets[i], 4);
-    std::memcpy(&old, dst + 4 * i, 4);
-    const uint32_t merged = (pixel & colourMask) | (old & ~colourMask);
-    std::memcpy(dst + 4 * i, &merged, 4);
-  }
+  for (int i = 0; i < count; ++i) MergeColourBytes(src + offsets[i], dst + 4 * i);
 }
 
 }  // namespace

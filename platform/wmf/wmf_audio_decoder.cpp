@@ -1,17 +1,15 @@
 #include "wmf_audio_decoder.h"
 
-#include <cstring>
 #include <new>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
-#include "wmf_codec_map.h"
+#include "wmf_decoder_context.h"
 
 namespace wmf {
 namespace {
@@ -30,32 +28,15 @@ bool IsDecodableAudioFormat(uint32_t samplesPerSec, uint16_t channels) {
 
 std::unique_ptr<AudioDecodePath> AudioDecodePath::Open(AVCodecID codec, const asf::WaveFormat& format) {
   if (!IsDecodableAudioFormat(format.samplesPerSec, format.channels)) return nullptr;
-  QuietenLibavLogging();
-  const AVCodec* decoder = avcodec_find_decoder(codec);
-  if (!decoder) return nullptr;
-  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  AVCodecContext* context = OpenDecoderContext(codec, format.extra, [&](AVCodecContext& c) {
+    c.sample_rate = static_cast<int>(format.samplesPerSec);
+    c.ch_layout.order = AV_CHANNEL_ORDER_UNSPEC;
+    c.ch_layout.nb_channels = format.channels;
+    c.block_align = format.blockAlign;
+    c.bit_rate = static_cast<int64_t>(format.avgBytesPerSec) * 8;
+    c.bits_per_coded_sample = format.bitsPerSample;
+  });
   if (!context) return nullptr;
-  context->sample_rate = static_cast<int>(format.samplesPerSec);
-  context->ch_layout.order = AV_CHANNEL_ORDER_UNSPEC;
-  context->ch_layout.nb_channels = format.channels;
-  context->block_align = format.blockAlign;
-  context->bit_rate = static_cast<int64_t>(format.avgBytesPerSec) * 8;
-  context->bits_per_coded_sample = format.bitsPerSample;
-  context->thread_count = 1;
-  context->pkt_timebase = AVRational{1, static_cast<int>(kTicksPerSecond)};
-  if (!format.extra.empty()) {
-    context->extradata = static_cast<uint8_t*>(av_mallocz(format.extra.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (!context->extradata) {
-      avcodec_free_context(&context);
-      return nullptr;
-    }
-    std::memcpy(context->extradata, format.extra.data(), format.extra.size());
-    context->extradata_size = static_cast<int>(format.extra.size());
-  }
-  if (avcodec_open2(context, decoder, nullptr) < 0) {
-    avcodec_free_context(&context);
-    return nullptr;
-  }
   std::unique_ptr<AudioDecodePath> path(new (std::nothrow) AudioDecodePath(context, format.samplesPerSec, format.channels));
   if (!path) {
     avcodec_free_context(&context);
@@ -79,16 +60,8 @@ AudioDecodePath::~AudioDecodePath() {
 }
 
 bool AudioDecodePath::Decode(const asf::MediaObject& object, std::vector<DecodedSample>& out) {
-  if (object.data.empty() || object.data.size() > static_cast<size_t>(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
-    return true;
-  packet_->data = const_cast<uint8_t*>(object.data.data());
-  packet_->size = static_cast<int>(object.data.size());
-  packet_->pts = object.presentationTime;
-  packet_->dts = AV_NOPTS_VALUE;
-  packet_->duration = object.duration;
-  packet_->flags = AV_PKT_FLAG_KEY;
-  const int sent = avcodec_send_packet(context_, packet_);
-  av_packet_unref(packet_);
+  if (!FitsInPacket(object)) return true;
+  const int sent = SendMediaObject(context_, packet_, object, AV_PKT_FLAG_KEY);
   if (sent == AVERROR(ENOMEM)) return false;
   return ReceiveBlock(object.presentationTime, out);
 }

@@ -6,12 +6,12 @@
 
 #include "asf_file.h"
 #include "qovcom/com_object.h"
+#include "qovcom/utf_text.h"
 #include "wmf_codec_map.h"
 #include "wmf_object_counts.h"
 #include "wmf_results.h"
 #include "wmf_sample_scheduler.h"
 #include "wmf_stream_formats.h"
-#include "wmf_text.h"
 
 namespace wmf {
 namespace {
@@ -177,7 +177,7 @@ HRESULT SyncReader::OpenSource(std::unique_ptr<asf::ByteSource> source, const st
 
 HRESULT SyncReader::Open(const OLECHAR* url) {
   return Guarded([&] {
-    std::optional<std::string> path = Utf16ToUtf8(url);
+    std::optional<std::string> path = qovcom::Utf16ToUtf8(url);
     if (!path || path->empty()) return E_INVALIDARG;
     HRESULT hr = OpenSource(nullptr, &*path);
     if (FAILED(hr)) CloseFile();

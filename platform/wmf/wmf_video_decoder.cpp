@@ -6,11 +6,10 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
-#include "wmf_codec_map.h"
+#include "wmf_decoder_context.h"
 
 namespace wmf {
 namespace {
@@ -27,30 +26,13 @@ bool IsDecodablePictureSize(int64_t width, int64_t height) {
 std::unique_ptr<VideoDecodePath> VideoDecodePath::Open(AVCodecID codec, const VideoSourceFormat& format,
                                                        std::shared_ptr<BufferPool> pool) {
   if (!IsDecodablePictureSize(format.width, format.height)) return nullptr;
-  QuietenLibavLogging();
-  const AVCodec* decoder = avcodec_find_decoder(codec);
-  if (!decoder) return nullptr;
-  AVCodecContext* context = avcodec_alloc_context3(decoder);
+  AVCodecContext* context = OpenDecoderContext(codec, format.extradata, [&](AVCodecContext& c) {
+    c.codec_tag = format.fourcc;
+    c.width = format.width;
+    c.height = format.height;
+    c.bits_per_coded_sample = format.bitCount;
+  });
   if (!context) return nullptr;
-  context->codec_tag = format.fourcc;
-  context->width = format.width;
-  context->height = format.height;
-  context->bits_per_coded_sample = format.bitCount;
-  context->thread_count = 1;
-  context->pkt_timebase = AVRational{1, 10'000'000};
-  if (!format.extradata.empty()) {
-    context->extradata = static_cast<uint8_t*>(av_mallocz(format.extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
-    if (!context->extradata) {
-      avcodec_free_context(&context);
-      return nullptr;
-    }
-    std::memcpy(context->extradata, format.extradata.data(), format.extradata.size());
-    context->extradata_size = static_cast<int>(format.extradata.size());
-  }
-  if (avcodec_open2(context, decoder, nullptr) < 0) {
-    avcodec_free_context(&context);
-    return nullptr;
-  }
   std::unique_ptr<VideoDecodePath> path(new (std::nothrow) VideoDecodePath(context, format, std::move(pool)));
   if (!path) {
     avcodec_free_context(&context);
@@ -75,17 +57,8 @@ VideoDecodePath::~VideoDecodePath() {
 }
 
 bool VideoDecodePath::Decode(const asf::MediaObject& object, std::vector<DecodedSample>& out) {
-  if (object.data.empty() || object.data.size() > static_cast<size_t>(INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE))
-    return true;
-  // The packet is not reference-counted, so libavcodec copies it into a padded buffer of its own.
-  packet_->data = const_cast<uint8_t*>(object.data.data());
-  packet_->size = static_cast<int>(object.data.size());
-  packet_->pts = object.presentationTime;
-  packet_->dts = AV_NOPTS_VALUE;
-  packet_->duration = object.duration;
-  packet_->flags = object.keyFrame ? AV_PKT_FLAG_KEY : 0;
-  const int sent = avcodec_send_packet(context_, packet_);
-  av_packet_unref(packet_);
+  if (!FitsInPacket(object)) return true;
+  const int sent = SendMediaObject(context_, packet_, object, object.keyFrame ? AV_PKT_FLAG_KEY : 0);
   if (sent == AVERROR(ENOMEM)) return false;
   if (sent >= 0) {
     inFlight_.push_back({object.presentationTime, object.duration, object.keyFrame});

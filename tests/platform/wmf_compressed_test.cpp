@@ -24,6 +24,17 @@ std::string StreamCopy(const std::string& path, int streamIndex) {
   return out;
 }
 
+// The profile announces the stream of output under type.
+void ExpectStreamTypeOfOutput(ComPtr<IWMSyncReader>& reader, int output, const GUID& type) {
+  ComPtr<IWMProfile> profile;
+  ASSERT_EQ(reader.As(IID_IWMProfile, &profile), S_OK);
+  ComPtr<IWMStreamConfig> config;
+  ASSERT_EQ(profile->GetStream(static_cast<DWORD>(output), config.ReleaseAndGetAddressOf()), S_OK);
+  GUID streamType{};
+  EXPECT_EQ(config->GetStreamType(&streamType), S_OK);
+  EXPECT_EQ(streamType, type);
+}
+
 class WmfCompressedVsFfprobe : public testing::TestWithParam<std::string> {};
 
 TEST_P(WmfCompressedVsFfprobe, SamplesAreTheStoredObjects) {
@@ -95,13 +106,7 @@ TEST(WmfCompressed, Mpeg2VideoIsAnnouncedWithItsSequenceHeader) {
   const WORD number = StreamOfOutput(reader.Get(), output);
   Sample sample;
   EXPECT_EQ(NextSample(reader.Get(), number, sample), NS_E_INVALID_OUTPUT_FORMAT);
-  ComPtr<IWMProfile> profile;
-  ASSERT_EQ(reader.As(IID_IWMProfile, &profile), S_OK);
-  ComPtr<IWMStreamConfig> config;
-  ASSERT_EQ(profile->GetStream(static_cast<DWORD>(output), config.ReleaseAndGetAddressOf()), S_OK);
-  GUID streamType{};
-  EXPECT_EQ(config->GetStreamType(&streamType), S_OK);
-  EXPECT_EQ(streamType, WMMEDIATYPE_Video);
+  ASSERT_NO_FATAL_FAILURE(ExpectStreamTypeOfOutput(reader, output, WMMEDIATYPE_Video));
 }
 
 TEST(WmfCompressed, Mpeg1AudioIsAnnouncedUnderItsOwnStreamType) {
@@ -131,13 +136,7 @@ TEST(WmfCompressed, Mpeg1AudioIsAnnouncedUnderItsOwnStreamType) {
       EXPECT_EQ(wave.nSamplesPerSec, r.Int("sample_rate"));
       EXPECT_EQ(wave.nChannels, r.Int("channels"));
     }
-    ComPtr<IWMProfile> profile;
-    ASSERT_EQ(reader.As(IID_IWMProfile, &profile), S_OK);
-    ComPtr<IWMStreamConfig> config;
-    ASSERT_EQ(profile->GetStream(static_cast<DWORD>(output), config.ReleaseAndGetAddressOf()), S_OK);
-    GUID streamType{};
-    EXPECT_EQ(config->GetStreamType(&streamType), S_OK);
-    EXPECT_EQ(streamType, QOVMEDIATYPE_Mpeg1Audio);
+    ASSERT_NO_FATAL_FAILURE(ExpectStreamTypeOfOutput(reader, output, QOVMEDIATYPE_Mpeg1Audio));
   }
 }
 
