@@ -6,6 +6,10 @@
 //   video: OpenFile, every picture through ReadVideoFast into one 4 x width x height byte array
 //          (bottom-up BGRA, the default array colour space), CloseFile;
 //   audio: OpenFile, ReadAudio(1024) until an empty array, CloseFile;
+// the array format is asked for with SetVideoArrayFormat(file width, height, frame rate) and the
+// colour space with SetAdditionalParam("ArrayColorSpace"); where those answer E_NOTIMPL, the reads
+// use what OpenFile leaves (the file's size and frame rate, bottom-up BGRA). The program prints
+// what each call answered and the array format read from one ReadVideo picture.
 // and ffmpeg on the same file (with -nostdin -hide_banner -nostats -benchmark added):
 //   taskset -c 3 ffmpeg -threads 1 -i clip.wmv -pix_fmt bgra -s WxH -f rawvideo -y /dev/null
 //   taskset -c 3 ffmpeg -threads 1 -i clip.wmv -vn -f s16le -y /dev/null
@@ -20,7 +24,8 @@
 // Prints, best of the runs, frames per second of each side and the ratio ours / ffmpeg's, audio
 // sample frames per second of each and the ratio, with wall-clock and CPU-time figures; and the
 // peak resident size (getrusage ru_maxrss) and the current resident size after 100 pictures and
-// after all of them, so that growth with the number of pictures read shows.
+// after all of them, so that growth with the number of pictures read shows (each run's line also
+// gives the resident size after its audio read).
 #include <dlfcn.h>
 #include <sched.h>
 #include <stdlib.h>

@@ -98,6 +98,8 @@ void CColorKernelTable::SelectKernels(int32_t flags) {
   if (word & kMmxStateFlags) endMmxHook = emms_mmx;
   if (word & CpuFlag::THREEDNOW) endMmxHook = emms_3dn;
 
+  bgrToBgraRowKernel = (word & OwnCpuFlag::SSSE3) ? BgrToBgraRowSsse3 : BgrToBgraRow;
+
   if (word & CpuFlag::MMX) {
     blendRowKernel = BlendRowsMmx;
     alternateRowKernel = AverageAlternateRowsMmx;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kernel_types.h"
+#include "pixel_moves.h"
 
 // Positions in kernelSlots (xvidcore's order of its conversions). Slots 8 and 27 (index 7
 // and 26) stay empty.
@@ -59,6 +60,8 @@ class CColorKernelTable {
   RowKernel blendRowKernel;
   RowKernel alternateRowKernel;
   int32_t cpuFlags;
+  // The row kernel of the BGR-to-BGRA pixel move stage.
+  BgrToBgraRowKernel bgrToBgraRowKernel;
 
  private:
   void FillPlainForms();

@@ -82,5 +82,6 @@ int32_t ProbeCpuFeatures() {
   if (IsInstructionIllegal(1)) flags &= ~CpuFlag::SSE2;
   // libgcc's check includes the operating system's support for the AVX registers.
   if (__builtin_cpu_supports("avx2")) flags |= OwnCpuFlag::AVX2;
+  if (__builtin_cpu_supports("ssse3")) flags |= OwnCpuFlag::SSSE3;
   return flags;
 }

@@ -8,4 +8,6 @@
 namespace OwnCpuFlag {
 // AVX2 usable (processor and operating system): selects the AVX2 forms of our kernels.
 constexpr int32_t AVX2 = 0x10000;
+// SSSE3 usable: selects the SSSE3 form of the BGR-to-BGRA pixel move.
+constexpr int32_t SSSE3 = 0x20000;
 }  // namespace OwnCpuFlag

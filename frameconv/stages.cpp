@@ -105,16 +105,8 @@ void CFrameConverter::ResizePlanar(const FrameFormat& in, const FrameFormat& out
 }
 
 void CFrameConverter::BgrToBgra(const FrameFormat& in, const FrameFormat& out) {
-  for (int r = 0; r < out.height; ++r) {
-    const uint8_t* src = InputRow(in, r);
-    uint8_t* dst = OutputRow(out, r, verticalFlip);
-    for (int x = 0; x < out.width; ++x) {
-      dst[4 * x + 0] = src[3 * x + 0];
-      dst[4 * x + 1] = src[3 * x + 1];
-      dst[4 * x + 2] = src[3 * x + 2];
-      dst[4 * x + 3] = 0;
-    }
-  }
+  for (int r = 0; r < out.height; ++r)
+    bgrToBgraRowKernel(OutputRow(out, r, verticalFlip), InputRow(in, r), out.width);
 }
 
 void CFrameConverter::BgraToBgr(const FrameFormat& in, const FrameFormat& out) {

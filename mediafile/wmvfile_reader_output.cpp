@@ -1,5 +1,7 @@
 // SelectReaderOutput: the reader output of one major type that the object reads, with a copy
 // of its media type.
+#include <vector>
+
 #include "wmf_results.h"
 #include "wmvfile.h"
 
@@ -52,6 +54,19 @@ HRESULT CWMVFile::SelectReaderOutput(IWMSyncReader* reader, const GUID& majorTyp
 
   WMT_STREAM_SELECTION on = WMT_ON;
   if (FAILED(lastResult = reader->SetStreamsSelected(1, &stream, &on))) return lastResult;
+  // Each reader delivers one stream: the file's other streams are switched off in it, so that
+  // the reader does not keep their samples, which nobody asks it for, while it reads.
+  std::vector<WORD> others;
+  std::vector<WMT_STREAM_SELECTION> off;
+  for (DWORD other = 0; other < outputCount; ++other) {
+    WORD otherStream = 0;
+    if (other == output || FAILED(reader->GetStreamNumberForOutput(other, &otherStream))) continue;
+    others.push_back(otherStream);
+    off.push_back(WMT_OFF);
+  }
+  if (!others.empty() &&
+      FAILED(lastResult = reader->SetStreamsSelected(static_cast<WORD>(others.size()), others.data(), off.data())))
+    return lastResult;
 
   if (videoOutput) {
     isMpeg2Video = copy->formattype == FORMAT_MPEG2Video;

@@ -137,7 +137,10 @@ TEST(KernelSelection, ForcedWordsChooseTheFormsOfTheirColumns) {
     EXPECT_EQ(table.endMmxHook, e.hook);
     EXPECT_EQ(table.blendRowKernel, e.blend);
     EXPECT_EQ(table.alternateRowKernel, e.alternate);
+    EXPECT_EQ(table.bgrToBgraRowKernel, BgrToBgraRow);  // forced words here carry no SSSE3 bit
   }
+  table.SelectKernels(Forced(OwnCpuFlag::SSSE3));
+  EXPECT_EQ(table.bgrToBgraRowKernel, BgrToBgraRowSsse3);
 }
 
 TEST(KernelSelection, SlotsHoldXvidcoresOrderWithTwoEmpty) {
@@ -178,8 +181,9 @@ TEST(KernelSelection, ConstructionProbesTheCpu) {
 TEST(CpuFeatures, ProbeAddsBit0x80AndKeepsWhatTheSystemRuns) {
   EXPECT_EQ(probedFlags & CpuFlag::ALWAYS, CpuFlag::ALWAYS);
   const int32_t xvid = static_cast<int32_t>(check_cpu_features());
-  EXPECT_EQ(probedFlags & ~OwnCpuFlag::AVX2, xvid | CpuFlag::ALWAYS);
+  EXPECT_EQ(probedFlags & ~(OwnCpuFlag::AVX2 | OwnCpuFlag::SSSE3), xvid | CpuFlag::ALWAYS);
   EXPECT_EQ((probedFlags & OwnCpuFlag::AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ((probedFlags & OwnCpuFlag::SSSE3) != 0, __builtin_cpu_supports("ssse3") != 0);
   EXPECT_EQ((probedFlags & CpuFlag::SSE) != 0, __builtin_cpu_supports("sse") != 0);
   EXPECT_EQ((probedFlags & CpuFlag::SSE2) != 0, __builtin_cpu_supports("sse2") != 0);
 }
