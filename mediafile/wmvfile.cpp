@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "connection_enumerators.h"
-#include "dispatch_support.h"
 #include "qovcom/combase.h"
 
 namespace qovwmv {
@@ -39,8 +38,7 @@ CWMVFile::~CWMVFile() {
 }
 
 void* CWMVFile::InterfaceFor(REFIID iid) {
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IWMVFile)
-    return static_cast<IWMVFile*>(this);
+  if (void* dual = DualInterfaceFor(iid)) return dual;
   if (iid == IID_ISupportErrorInfo) return static_cast<ISupportErrorInfo*>(this);
   if (iid == IID_IConnectionPointContainer) return static_cast<IConnectionPointContainer*>(this);
   return nullptr;
@@ -245,24 +243,6 @@ void CWMVFile::FreeAudioLeftover() {
 void CWMVFile::FreeMediaType(WM_MEDIA_TYPE*& mediaType) {
   HeapFree(GetProcessHeap(), 0, mediaType);
   mediaType = nullptr;
-}
-
-HRESULT CWMVFile::GetTypeInfoCount(UINT* pctinfo) { return DualGetTypeInfoCount(pctinfo); }
-
-HRESULT CWMVFile::GetTypeInfo(UINT iTInfo, LCID /*lcid*/, ITypeInfo** ppTInfo) {
-  return DualGetTypeInfo(IID_IWMVFile, iTInfo, ppTInfo);
-}
-
-HRESULT CWMVFile::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/,
-                                DISPID* rgDispId) {
-  return DualGetIDsOfNames(IID_IWMVFile, riid, rgszNames, cNames, rgDispId);
-}
-
-HRESULT CWMVFile::Invoke(DISPID dispIdMember, REFIID riid, LCID /*lcid*/, WORD wFlags,
-                         DISPPARAMS* pDispParams, VARIANT* pVarResult, EXCEPINFO* pExcepInfo,
-                         UINT* puArgErr) {
-  return DualInvoke(IID_IWMVFile, static_cast<IWMVFile*>(this), dispIdMember, riid, wFlags,
-                    pDispParams, pVarResult, pExcepInfo, puArgErr);
 }
 
 HRESULT CWMVFile::InterfaceSupportsErrorInfo(REFIID riid) {

@@ -30,6 +30,7 @@
 #include "qovcom/win32.h"
 #include "qovwmv/audio_converter.h"
 #include "qovwmv/mpeg2_decoder.h"
+#include "qovcom/dual_dispatch.h"
 #include "qovwmv/qovwmvfile.h"
 #include "wmf_profile_manager.h"
 #include "wmf_sync_reader.h"
@@ -141,7 +142,8 @@ struct ExtraParameters {
   int32_t audioLanguage = 1033;                  // "AudioLanguage", locale identifier
 };
 
-class CWMVFile : public IWMVFile, public ISupportErrorInfo, public IConnectionPointContainer {
+// The IDispatch half comes from qovcom::DualObject, served from the module's type library.
+class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISupportErrorInfo, public IConnectionPointContainer {
  public:
   // Cannot fail: no connections, nothing acquired yet, the profile texts null, the queues empty.
   CWMVFile();
@@ -159,14 +161,6 @@ class CWMVFile : public IWMVFile, public ISupportErrorInfo, public IConnectionPo
   // Releases everything the object holds, in a fixed order, each item only if present; takes
   // no lock, reports nothing, neither closes the readers nor ends writing.
   void FinalRelease();
-
-  // IDispatch: served from the type library's description of IWMVFile.
-  HRESULT GetTypeInfoCount(UINT* pctinfo) override;
-  HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                        DISPID* rgDispId) override;
-  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
   // S_OK for IID_IWMVFile, S_FALSE for any other interface.
   HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;

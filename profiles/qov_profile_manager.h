@@ -7,11 +7,13 @@
 #pragma once
 
 #include "qovcom/errorinfo.h"
+#include "qovcom/dual_dispatch.h"
 #include "qovwmv/qovwmvfile.h"
 
 namespace qovwmv {
 
-class CQovProfileManager : public IQovProfileManager, public ISupportErrorInfo {
+// The IDispatch half comes from qovcom::DualObject, served from the module's type library.
+class CQovProfileManager : public qovcom::DualObject<IQovProfileManager, &IID_IQovProfileManager>, public ISupportErrorInfo {
  public:
   // Cannot fail.
   CQovProfileManager();
@@ -25,14 +27,6 @@ class CQovProfileManager : public IQovProfileManager, public ISupportErrorInfo {
   HRESULT FinalConstruct();
   // Runs at final release and after a failed creation.
   void FinalRelease();
-
-  // IDispatch: served from the type library's description of IQovProfileManager.
-  HRESULT GetTypeInfoCount(UINT* pctinfo) override;
-  HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
-  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid,
-                        DISPID* rgDispId) override;
-  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
-                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
   // S_OK for IID_IQovProfileManager, S_FALSE for any other interface.
   HRESULT InterfaceSupportsErrorInfo(REFIID riid) override;
