@@ -20,6 +20,7 @@
 #include "qovcom/com_object.h"
 #include "qovwmv/qovwmvfile.h"
 #include "wmvfile.h"
+#include "wmvfile_media.h"
 
 #if !defined(QOV_AUDIO_CONVERTER_PATH) || !defined(QOV_MPEG2_DECODER_PATH) || !defined(QOV_MODULE_PATH)
 #error "the paths of the built modules must be given"
@@ -108,5 +109,32 @@ inline HRESULT OpenPath(IWMVFile* file, const std::string& path) {
   SysFreeString(name);
   return hr;
 }
+
+// A test with one new WMVFile (components registered) and the media files at hand.
+class CreatedFileTest : public DirectObjectTest {
+ protected:
+  void SetUp() override {
+    DirectObjectTest::SetUp();
+    RegisterComponents();
+    made_ = Created();
+    ASSERT_TRUE(made_.file);
+  }
+  void TearDown() override {
+    made_.file.Reset();
+    DirectObjectTest::TearDown();
+  }
+
+  IWMVFile* file() const { return made_.file.Get(); }
+  qovwmv::CWMVFile& f() const { return *made_.object(); }
+
+  // The path of a media file; skips nothing: a file ffmpeg cannot make fails the test.
+  static std::string Require(const std::string& name) {
+    const std::string path = Media(name);
+    EXPECT_FALSE(path.empty()) << "ffmpeg could not make " << name;
+    return path;
+  }
+
+  DirectObject made_;
+};
 
 }  // namespace wmvfile_test

@@ -40,31 +40,7 @@ ULONG References(IUnknown* object) {
   return object->Release();
 }
 
-class WMVFileOpenTest : public wmvfile_test::DirectObjectTest {
- protected:
-  void SetUp() override {
-    DirectObjectTest::SetUp();
-    RegisterComponents();
-    made_ = Created();
-    ASSERT_TRUE(made_.file);
-  }
-  void TearDown() override {
-    made_.file.Reset();
-    DirectObjectTest::TearDown();
-  }
-
-  IWMVFile* file() const { return made_.file.Get(); }
-  CWMVFile& f() const { return *made_.object(); }
-
-  // The path of a media file; skips nothing: a file ffmpeg cannot make fails the test.
-  static std::string Require(const std::string& name) {
-    const std::string path = Media(name);
-    EXPECT_FALSE(path.empty()) << "ffmpeg could not make " << name;
-    return path;
-  }
-
-  DirectObject made_;
-};
+class WMVFileOpenTest : public wmvfile_test::CreatedFileTest {};
 
 TEST_F(WMVFileOpenTest, OpeningAPlainFileSetsUpStreamsConverterAndFrameArrays) {
   const std::string path = Require("wmv2_wma_25.wmv");

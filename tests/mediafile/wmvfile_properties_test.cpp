@@ -133,29 +133,7 @@ Properties OpenedProperties(const std::string& path) {
   return p;
 }
 
-class WMVFilePropertiesTest : public wmvfile_test::DirectObjectTest {
- protected:
-  void SetUp() override {
-    DirectObjectTest::SetUp();
-    RegisterComponents();
-    made_ = Created();
-    ASSERT_TRUE(made_.file);
-  }
-  void TearDown() override {
-    made_.file.Reset();
-    DirectObjectTest::TearDown();
-  }
-  IWMVFile* file() const { return made_.file.Get(); }
-  CWMVFile& f() const { return *made_.object(); }
-
-  static std::string Require(const std::string& name) {
-    const std::string path = Media(name);
-    EXPECT_FALSE(path.empty()) << "ffmpeg could not make " << name;
-    return path;
-  }
-
-  wmvfile_test::DirectObject made_;
-};
+class WMVFilePropertiesTest : public wmvfile_test::CreatedFileTest {};
 
 TEST_F(WMVFilePropertiesTest, EveryPropertyInEveryState) {
   {
