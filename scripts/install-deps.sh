@@ -12,6 +12,8 @@ packages=(
   ffmpeg
   libavcodec-dev libswresample-dev
   clang libclang-rt-14-dev
+  libpugixml-dev libicu-dev
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-base-apps gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly gstreamer1.0-libav
 )
 
 missing=()
