@@ -11,18 +11,20 @@
 #include <string>
 
 #include "qovcom/typeinfo.h"
+#include "qovwmv/qovwmvfile.h"
 
 namespace typelib_test {
 
-inline const std::string kDataDir = QOV_TYPELIB_DATA;
-inline const std::string kFixture = kDataDir + "/qovwmvfile.typelib";
+// The fixture is the media file module's own type library description, so that its identifiers
+// are the ones the client header publishes.
+inline const std::string kFixture = QOV_TYPELIB_FIXTURE;
 
-constexpr GUID kLibid = {0xA7E2DD38, 0xCB97, 0x4CE4, {0x93, 0x72, 0xFA, 0x58, 0x24, 0x63, 0x50, 0xB8}};
-constexpr GUID kIidWMVFile = {0xABEE7F89, 0xAE64, 0x45A9, {0xAD, 0x56, 0xAE, 0x0A, 0x63, 0x67, 0xFC, 0xD1}};
-constexpr GUID kIidProfileManager = {0x0943E7B3, 0x6105, 0x45E7, {0xA4, 0x82, 0x32, 0xCB, 0x40, 0x06, 0xA1, 0xF5}};
-constexpr GUID kIidEvents = {0xDD03CDDF, 0xC959, 0x4592, {0x96, 0x42, 0x3A, 0xC8, 0xC7, 0x2D, 0x74, 0xFD}};
-constexpr GUID kClsidWMVFile = {0xCC9C64F7, 0xED92, 0x4041, {0x93, 0x00, 0x62, 0x82, 0x04, 0xEB, 0xB8, 0x2B}};
-constexpr GUID kClsidProfileManager = {0xB6D8E3FF, 0x7487, 0x4898, {0x8C, 0xEB, 0x61, 0x65, 0x1E, 0x29, 0x33, 0x44}};
+constexpr GUID kLibid = LIBID_QovWMVFileLib;
+constexpr GUID kIidWMVFile = IID_IWMVFile;
+constexpr GUID kIidProfileManager = IID_IQovProfileManager;
+constexpr GUID kIidEvents = DIID__IWMVFileEvents;
+constexpr GUID kClsidWMVFile = CLSID_WMVFile;
+constexpr GUID kClsidProfileManager = CLSID_QovProfileManager;
 
 inline std::u16string U16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 

@@ -5,6 +5,7 @@
 #     SOURCES <file>...)             the module's own sources, ThisServerDefinition among them
 # makes <target> an in-process server: a shared library exporting exactly DllGetClassObject,
 # DllCanUnloadNow, DllRegisterServer and DllUnregisterServer from the kit.
+# The description's absolute path is kept in the property QOV_TYPELIB_SOURCE of <target>.
 function(qov_add_server_module target)
   cmake_parse_arguments(ARG "" "NAMESPACE;TYPELIB" "SCRIPTS;SOURCES" ${ARGN})
   set(kit_dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
@@ -37,4 +38,7 @@ function(qov_add_server_module target)
     -Wl,--version-script=${kit_dir}/exports.map -Wl,--no-undefined)
   set_target_properties(${target} PROPERTIES LINK_DEPENDS ${kit_dir}/exports.map)
   qov_embed_typelib(${target} ${ARG_TYPELIB})
+  # Where the description is, for tests that read the module's type library as text.
+  get_filename_component(typelib "${ARG_TYPELIB}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_target_properties(${target} PROPERTIES QOV_TYPELIB_SOURCE "${typelib}")
 endfunction()
