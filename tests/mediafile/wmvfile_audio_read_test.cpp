@@ -96,10 +96,10 @@ TEST_F(WMVFileReadTest, EndOfTheAudioGivesAShorterThenAnEmptyArray) {
 TEST_F(WMVFileReadTest, ReadAudioRefusesANegativeCountAndNullOutput) {
   ASSERT_EQ(OpenFake(AudioFile(2, 16, 2)), S_OK);
   Array audio;
-  EXPECT_EQ(file_->ReadAudio(-1, audio.Out()), MakeHResult(0x80040308));
+  EXPECT_EQ(file_->ReadAudio(-1, audio.Out()), WMVFileResult::InvalidArgument);
   EXPECT_EQ(audio.get(), nullptr);
-  EXPECT_EQ(file_->ReadAudio(INT32_MIN, audio.Out()), MakeHResult(0x80040308));
-  EXPECT_EQ(file_->ReadAudio(10, nullptr), MakeHResult(0x80040308));
+  EXPECT_EQ(file_->ReadAudio(INT32_MIN, audio.Out()), WMVFileResult::InvalidArgument);
+  EXPECT_EQ(file_->ReadAudio(10, nullptr), WMVFileResult::InvalidArgument);
   EXPECT_EQ(in().audio.audioSamplePos, 0);
 }
 
@@ -205,16 +205,16 @@ TEST_F(WMVFileReadTest, ReaderFailureIsAudioFormatUnsupported) {
   media->streams[0].failResult = E_FAIL;
   ASSERT_EQ(OpenFake(media), S_OK);
   Array audio;
-  EXPECT_EQ(file_->ReadAudio(3000, audio.Out()), MakeHResult(0x80040306));
+  EXPECT_EQ(file_->ReadAudio(3000, audio.Out()), WMVFileResult::AudioUnsupported);
   EXPECT_EQ(in().audio.audioSamplePos, 0);
-  EXPECT_EQ(file_->SkipAudio(100), MakeHResult(0x80040306));
+  EXPECT_EQ(file_->SkipAudio(100), WMVFileResult::AudioUnsupported);
 }
 
 TEST_F(WMVFileReadTest, MissingAudioReaderIsAnUnexpectedError) {
   ASSERT_EQ(OpenFake(AudioFile(2, 16, 2)), S_OK);
   in().audioReader = nullptr;
   Array audio;
-  EXPECT_EQ(file_->ReadAudio(100, audio.Out()), MakeHResult(0x80040300));
+  EXPECT_EQ(file_->ReadAudio(100, audio.Out()), WMVFileResult::Unexpected);
 }
 
 // A leftover kept at one frame size is never read past when the frame grows.

@@ -1,6 +1,8 @@
 // The WMVFile object itself: the values of a new object, creation failing without the
-// AudioConverter, what final release gives up and in which order, and the per-object lock.
+// AudioConverter or without its mutex, what final release gives up and in which order, and the
+// per-object lock.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +14,17 @@
 #include "wmf_object_counts.h"
 #include "wmvfile.h"
 #include "wmvfile_fixture.h"
+
+// The mutex service as this test sees it: the layer's own, unless a test makes it fail. The
+// definition here takes the place of the shared layer's for every caller in this program.
+std::atomic<bool> mutexCreationFails{false};
+
+HANDLE CreateMutex(void* attributes, BOOL initialOwner, const char* name) {
+  using Service = HANDLE (*)(void*, BOOL, const char*);
+  static const auto layerService = reinterpret_cast<Service>(dlsym(RTLD_NEXT, "_Z11CreateMutexPviPKc"));
+  if (mutexCreationFails) return nullptr;
+  return layerService(attributes, initialOwner, name);
+}
 
 namespace {
 
@@ -117,11 +130,28 @@ TEST_F(WMVFileObjectTest, CreationFailsWithoutTheAudioConverterAndLeavesNothingB
   ASSERT_EQ(wmvfile_test::RegisterModule(QOV_MPEG2_DECODER_PATH), S_OK);
   const long runtimeObjects = wmf::ObjectCounts().Objects();
   DirectObject made;
-  EXPECT_EQ(Create(&made), static_cast<HRESULT>(0x80040300));
+  EXPECT_EQ(Create(&made), WMVFileResult::Unexpected);
   EXPECT_FALSE(made.file);
   EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Unexpected error.");
   EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects);
   EXPECT_EQ(counts_.Objects(), 0);
+}
+
+// Without its lock the object would run every method unlocked: it is not made.
+TEST_F(WMVFileObjectTest, CreationFailsWhenTheMutexCannotBeMade) {
+  RegisterComponents();
+  const long runtimeObjects = wmf::ObjectCounts().Objects();
+  mutexCreationFails = true;
+  DirectObject made;
+  const HRESULT created = Create(&made);
+  mutexCreationFails = false;
+  EXPECT_EQ(created, WMVFileResult::Unexpected);
+  EXPECT_FALSE(made.file);
+  EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Unexpected error.");
+  EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects);
+  EXPECT_EQ(counts_.Objects(), 0);
+  // The next object gets its mutex again.
+  EXPECT_TRUE(Created().file);
 }
 
 TEST_F(WMVFileObjectTest, FinalReleaseGivesUpEverythingInOrderWithoutEndingTheWriting) {
@@ -179,7 +209,7 @@ TEST_F(WMVFileLockTest, ANestedCallOnTheSameThreadDoesNotBlock) {
   qovwmv::WMVFileTestAccess::Of(*made.object()).audioReader.Attach(
       new wmvfile_test::HookReader("audioReader", nullptr, [&] { nested = file->get_InterleavingRate(&rate); }));
   BSTR name = SysAllocString(u"anything.wmv");
-  EXPECT_EQ(file->OpenFile(name), static_cast<HRESULT>(0x80040304));
+  EXPECT_EQ(file->OpenFile(name), WMVFileResult::FileFormat);
   SysFreeString(name);
   EXPECT_EQ(nested, S_OK);
   EXPECT_EQ(rate, 0);

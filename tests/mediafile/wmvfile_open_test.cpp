@@ -16,11 +16,6 @@ using wmvfile_test::DirectObject;
 using wmvfile_test::Media;
 using wmvfile_test::OpenPath;
 
-constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80040307);
-constexpr HRESULT kFileFormatError = static_cast<HRESULT>(0x80040304);
-constexpr HRESULT kFileAccessError = static_cast<HRESULT>(0x80040303);
-constexpr HRESULT kControlNotInstalled = static_cast<HRESULT>(0x80040309);
-
 // The extent of each dimension of an array, first dimension first.
 std::vector<LONG> Extents(SAFEARRAY* array) {
   std::vector<LONG> extents;
@@ -95,7 +90,7 @@ TEST_F(WMVFileOpenTest, OpeningAPlainFileSetsUpStreamsConverterAndFrameArrays) {
 TEST_F(WMVFileOpenTest, OpeningInAWrongStateFailsAndChangesNothing) {
   ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
   WM_MEDIA_TYPE* videoType = in().file.videoMediaType.Get();
-  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_2997.wmv")), kInvalidOperation);
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_2997.wmv")), WMVFileResult::InvalidOperation);
   EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Invalid operation.");
   EXPECT_EQ(in().state, qovwmv::kFileReading);
   EXPECT_EQ(in().file.videoMediaType.Get(), videoType);
@@ -103,7 +98,7 @@ TEST_F(WMVFileOpenTest, OpeningInAWrongStateFailsAndChangesNothing) {
   ASSERT_EQ(file()->CloseFile(), S_OK);
 
   in().state = qovwmv::kFileWriting;
-  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), kInvalidOperation);
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), WMVFileResult::InvalidOperation);
   EXPECT_EQ(in().state, qovwmv::kFileWriting);
   in().state = qovwmv::kFileClosed;
 }
@@ -124,7 +119,7 @@ TEST_F(WMVFileOpenTest, AFileTheReaderCannotOpenIsAFormatErrorAndItsReaderIsRepl
     // Held here so that a new reader cannot take the old one's address.
     const ComPtr<IWMSyncReader> audioBefore = in().audioReader;
     const ComPtr<IWMSyncReader> videoBefore = in().videoReader;
-    EXPECT_EQ(OpenPath(file(), c.path), kFileFormatError);
+    EXPECT_EQ(OpenPath(file(), c.path), WMVFileResult::FileFormat);
     EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"File format error.");
     EXPECT_EQ(in().state, qovwmv::kFileClosed);
     ASSERT_TRUE(in().audioReader);
@@ -162,7 +157,7 @@ TEST_F(WMVFileOpenTest, AudioOnlyAndVideoOnlyFilesLeaveTheOtherSideEmpty) {
 
 TEST_F(WMVFileOpenTest, WithoutAnAudioConverterAFileWithAudioCannotBeOpened) {
   in().audioConverter.Reset();
-  EXPECT_EQ(OpenPath(file(), Require("audio_only.wma")), kControlNotInstalled);
+  EXPECT_EQ(OpenPath(file(), Require("audio_only.wma")), WMVFileResult::NotInstalled);
   EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Control not installed.");
   EXPECT_EQ(in().state, qovwmv::kFileClosed);
   ASSERT_EQ(file()->CloseFile(), S_OK);
@@ -185,7 +180,7 @@ TEST_F(WMVFileOpenTest, AFailedOpeningLeavesNothingThatTheNextOpeningTakesOver) 
   // behind; a file without audio opened next reports none.
   const ComPtr<IAudioConverter> converter = in().audioConverter;
   in().audioConverter.Reset();
-  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), kControlNotInstalled);
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), WMVFileResult::NotInstalled);
   EXPECT_EQ(in().file.audioBitrate, 128000);
   in().audioConverter = converter;
   ASSERT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
@@ -321,12 +316,12 @@ TEST_F(WMVFileIsWMVFileTest, AFileThatCannotBeOpenedIsAnAccessErrorAndWorksInEve
   for (const std::string& path : {directory_ + "/missing.wmv", directory_}) {
     SCOPED_TRACE(path);
     VARIANT_BOOL result = 7;
-    EXPECT_EQ(IsWMV(path, &result), kFileAccessError);
+    EXPECT_EQ(IsWMV(path, &result), WMVFileResult::FileAccess);
     EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"File access error.");
     EXPECT_EQ(result, 7) << "Result is not written";
   }
   VARIANT_BOOL result = 7;
-  EXPECT_EQ(file()->IsWMVFile(nullptr, &result), kFileAccessError);
+  EXPECT_EQ(file()->IsWMVFile(nullptr, &result), WMVFileResult::FileAccess);
   // While a file is open, and without touching it.
   ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
   ASSERT_EQ(IsWMV(Require("audio_only.wma"), &result), S_OK);

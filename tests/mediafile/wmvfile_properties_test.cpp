@@ -181,7 +181,7 @@ TEST_F(WMVFilePropertiesTest, NullOutPointersAreRefused) {
   EXPECT_EQ(file()->get_videoFrameRate(nullptr), E_POINTER);
   EXPECT_EQ(file()->get_audioCodecName(nullptr), E_POINTER);
   EXPECT_EQ(file()->GetKeyFrameNum(0, nullptr), E_POINTER);
-  EXPECT_EQ(file()->IsWMVFile(nullptr, nullptr), static_cast<HRESULT>(0x80040303));
+  EXPECT_EQ(file()->IsWMVFile(nullptr, nullptr), WMVFileResult::FileAccess);
 }
 
 TEST_F(WMVFilePropertiesTest, CodecNamesAreCopiesAndNullStaysNull) {

@@ -170,13 +170,13 @@ TEST_F(WMVFileReadTest, ReadVideoFastRefusesAnArrayThatCannotHoldAPicture) {
     Array array(SafeArrayCreateVector(c.type, 0, c.elements));
     if (c.elements) std::memset(array.get()->pvData, 0xEE, c.elements * array.get()->cbElements);
     VARIANT_BOOL delivered = VARIANT_TRUE;
-    EXPECT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(array.get()), &delivered), MakeHResult(0x80040308)) << c.name;
+    EXPECT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(array.get()), &delivered), WMVFileResult::InvalidArgument) << c.name;
     EXPECT_EQ(delivered, VARIANT_FALSE) << c.name;
     for (ULONG i = 0; i < c.elements * array.get()->cbElements; ++i)
       ASSERT_EQ(array.bytes()[i], 0xEE) << c.name;
   }
   VARIANT_BOOL delivered = VARIANT_TRUE;
-  EXPECT_EQ(file_->ReadVideoFast(nullptr, &delivered), MakeHResult(0x80040308));
+  EXPECT_EQ(file_->ReadVideoFast(nullptr, &delivered), WMVFileResult::InvalidArgument);
   EXPECT_EQ(in().video.arrayFrameIndex, 0);
   EXPECT_EQ(in().video.sourceFrameIndex, 0);
 
@@ -185,7 +185,7 @@ TEST_F(WMVFileReadTest, ReadVideoFastRefusesAnArrayThatCannotHoldAPicture) {
   ASSERT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(exact.get()), &delivered), S_OK);
   EXPECT_EQ(delivered, VARIANT_TRUE);
   EXPECT_EQ(fake_wmf::PictureIndex(exact.bytes()), 0);
-  EXPECT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(exact.get()), nullptr), MakeHResult(0x80040308));
+  EXPECT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(exact.get()), nullptr), WMVFileResult::InvalidArgument);
 }
 
 // Without its reader (a replacement that could not be made), the read fails as unexpected
@@ -194,7 +194,7 @@ TEST_F(WMVFileReadTest, MissingVideoReaderIsAnUnexpectedError) {
   ASSERT_EQ(OpenFake(EvenVideo(400000, 10)), S_OK);
   in().videoReader = nullptr;
   Array picture;
-  EXPECT_EQ(file_->ReadVideo(picture.Out()), MakeHResult(0x80040300));
+  EXPECT_EQ(file_->ReadVideo(picture.Out()), WMVFileResult::Unexpected);
   EXPECT_EQ(picture.get(), nullptr);
 }
 
@@ -205,7 +205,7 @@ TEST_F(WMVFileReadTest, ReadVideoReportsAPictureArrayThatCannotBeMade) {
   in().frameConverter->targetFormat.width = 40000;
   in().frameConverter->targetFormat.height = 40000;
   Array picture;
-  EXPECT_EQ(file_->ReadVideo(picture.Out()), MakeHResult(0x80040302));
+  EXPECT_EQ(file_->ReadVideo(picture.Out()), WMVFileResult::Memory);
   EXPECT_EQ(picture.get(), nullptr);
   EXPECT_EQ(in().video.sourceFrameIndex, 0);
 }
@@ -229,7 +229,7 @@ TEST_F(WMVFileReadTest, SkipVideoLeavesThePicturesAfterIt) {
     ASSERT_EQ(file_->CloseFile(), S_OK);
   }
   ASSERT_EQ(OpenFake(EvenVideo(400000, 10)), S_OK);
-  EXPECT_EQ(file_->SkipVideo(-1), MakeHResult(0x80040307));
+  EXPECT_EQ(file_->SkipVideo(-1), WMVFileResult::InvalidOperation);
   EXPECT_EQ(in().video.sourceFrameIndex, 0);
   // Outside state 1 there is nothing to skip.
   ASSERT_EQ(file_->CloseFile(), S_OK);
