@@ -2,18 +2,19 @@
 // out in doubles and truncated toward zero, and the runtime's clock of 100-ns units.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "qovcom/wintypes.h"
 
 namespace qovwmv {
 
-// x truncated toward zero. A value with no 32-bit integer (NaN, an infinity, out of range, as a
+// value truncated toward zero. A value with no 32-bit integer (NaN, an infinity, out of range, as a
 // rate of 0 gives) becomes INT32_MIN, the processor's "integer indefinite", so that a degenerate
 // rate gives a defined, if meaningless, position instead of undefined behaviour.
-inline int32_t TruncToInt32(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return INT32_MIN;
-  return static_cast<int32_t>(x);
+inline int32_t TruncToInt32(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(value);
 }
 
 // The end in ms of picture `pictureIndex` at `rate` frames/s: trunc((index + 1) / rate × 1000),
@@ -40,5 +41,15 @@ inline double FrameRate(int64_t frameTime) { return kUnitsPerSecond / static_cas
 inline int64_t FrameTime(double frameRate) { return static_cast<int64_t>(kUnitsPerSecond / frameRate); }
 
 }  // namespace RuntimeClock
+
+// Pictures in `duration` at `frameTime` each (both in clock units, frameTime > 0): the whole
+// quotient, except that a quotient within a thousandth of a whole number is that number, since
+// files store the frame time rounded (a second at 15 frames/s is 10,000,000 / 666,667).
+inline int32_t FrameCount(uint64_t duration, uint64_t frameTime) {
+  const double quotient = static_cast<double>(duration) / static_cast<double>(frameTime);
+  const double nearest = std::round(quotient);
+  if (std::fabs(quotient - nearest) < 0.001 && nearest < 2147483648.0) return static_cast<int32_t>(nearest);
+  return static_cast<int32_t>(duration / frameTime);
+}
 
 }  // namespace qovwmv

@@ -242,6 +242,8 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   HRESULT OpenAudioStream(uint64_t duration);
   HRESULT OpenVideoStream(uint64_t duration);
   void SetUpReadingConverter();
+  // The bitrate (bit/s) the stream list gave the stream `streamNumber`; false when it gave none.
+  bool StreamBitrate(uint16_t streamNumber, uint32_t* bitrate) const;
 
   // ---- MPEG-2 video path ----
   // Decodes from the start until the first picture to learn the size, aspect, bitrate and

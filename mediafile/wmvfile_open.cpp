@@ -194,6 +194,7 @@ HRESULT CWMVFile::ReadStreamList() {
   if (FAILED(lastResult) || !profile) return ReportError(ErrorCode::kFileFormat);
   DWORD streamCount = 0;
   if (FAILED(lastResult = profile->GetStreamCount(&streamCount))) return ReportError(ErrorCode::kFileFormat);
+  bool audioSeen = false, videoSeen = false;
   for (DWORD index = 0; index < streamCount; ++index) {
     ComPtr<IWMStreamConfig> config;
     if (FAILED(lastResult = profile->GetStream(index, config.ReleaseAndGetAddressOf()))) return ReportError(ErrorCode::kFileFormat);
@@ -201,22 +202,34 @@ HRESULT CWMVFile::ReadStreamList() {
     GUID type{};
     if (FAILED(lastResult = config->GetStreamNumber(&number))) return ReportError(ErrorCode::kFileFormat);
     if (FAILED(lastResult = config->GetStreamType(&type))) return ReportError(ErrorCode::kFileFormat);
+    const bool audio = type == WMMEDIATYPE_Audio || type == QOVMEDIATYPE_Mpeg1Audio;
+    if (!audio && type != WMMEDIATYPE_Video) continue;
     DWORD bitrate = 0;
-    if (!file.fileHasAudio && type == QOVMEDIATYPE_Mpeg1Audio) {
-      if (FAILED(lastResult = config->GetBitrate(&bitrate))) return ReportError(ErrorCode::kFileFormat);
+    if (FAILED(lastResult = config->GetBitrate(&bitrate))) return ReportError(ErrorCode::kFileFormat);
+    file.streamBitrates.push_back({number, bitrate});
+    // The first stream of each kind is the one delivered: it decides the kind of audio and
+    // gives the bitrates until the outputs are chosen.
+    if (audio && !audioSeen) {
+      audioSeen = true;
       file.audioBitrate = static_cast<int32_t>(bitrate);
-      file.isMpeg1Audio = true;
-      file.fileHasAudio = VARIANT_TRUE;
-    } else if (type == WMMEDIATYPE_Audio) {
-      if (FAILED(lastResult = config->GetBitrate(&bitrate))) return ReportError(ErrorCode::kFileFormat);
-      file.audioBitrate = static_cast<int32_t>(bitrate);
-      file.isMpeg1Audio = false;
-    } else if (type == WMMEDIATYPE_Video) {
-      if (FAILED(lastResult = config->GetBitrate(&bitrate))) return ReportError(ErrorCode::kFileFormat);
+      file.isMpeg1Audio = type == QOVMEDIATYPE_Mpeg1Audio;
+      // The header need not say that MPEG-1 audio is audio.
+      if (file.isMpeg1Audio) file.fileHasAudio = VARIANT_TRUE;
+    } else if (type == WMMEDIATYPE_Video && !videoSeen) {
+      videoSeen = true;
       file.videoBitrate = static_cast<int32_t>(bitrate / 1000);
     }
   }
   return S_OK;
+}
+
+bool CWMVFile::StreamBitrate(uint16_t streamNumber, uint32_t* bitrate) const {
+  for (const FileDescription::StreamBitrate& entry : file.streamBitrates) {
+    if (entry.streamNumber != streamNumber) continue;
+    *bitrate = entry.bitrate;
+    return true;
+  }
+  return false;
 }
 
 HRESULT CWMVFile::OpenAudioStream(uint64_t duration) {
@@ -231,10 +244,13 @@ HRESULT CWMVFile::OpenAudioStream(uint64_t duration) {
 
   WAVEFORMATEX wave;
   std::memcpy(&wave, format, sizeof wave);
+  // A header without channels or rate describes no audio anything could read.
+  if (wave.nChannels == 0 || wave.nSamplesPerSec == 0) return ReportError(ErrorCode::kFileFormat);
   if (wave.wBitsPerSample == 0) wave.wBitsPerSample = 16;
   if (wave.wFormatTag == 0) wave.wFormatTag = kUntaggedAudioFormatTag;
   std::memcpy(format, &wave, sizeof wave);
   file.sourceWaveFormat = wave;
+  if (uint32_t bitrate = 0; StreamBitrate(file.audioStreamNumber, &bitrate)) file.audioBitrate = static_cast<int32_t>(bitrate);
 
   file.audioDurationMs = static_cast<int32_t>(RuntimeClock::ToMs(duration));
   file.audioSampleCount = MulDiv(static_cast<INT>(wave.nSamplesPerSec), file.audioDurationMs, 1000);
@@ -242,6 +258,8 @@ HRESULT CWMVFile::OpenAudioStream(uint64_t duration) {
   arrays.channelCode = wave.nChannels;
 
   lastResult = audioConverter->SetOutputFormat(static_cast<LONG>(wave.nSamplesPerSec), wave.nChannels, 16, 0);
+  // A format the converter refuses as an argument is a header no reading can serve.
+  if (lastResult == E_INVALIDARG) return ReportError(ErrorCode::kFileFormat);
   if (FAILED(lastResult)) return lastResult;
   lastResult = audioConverter->Reset(kAudioConverterResetAll);
   if (FAILED(lastResult)) return lastResult;
@@ -253,6 +271,8 @@ HRESULT CWMVFile::OpenVideoStream(uint64_t duration) {
       SelectReaderOutput(videoReader.Get(), WMMEDIATYPE_Video, &file.videoStreamNumber, &file.videoMediaType);
   if (selected == E_OUTOFMEMORY) return ReportError(ErrorCode::kMemory);
   if (FAILED(selected) || !file.videoMediaType) return ReportError(ErrorCode::kFileFormat);
+  if (uint32_t bitrate = 0; StreamBitrate(file.videoStreamNumber, &bitrate))
+    file.videoBitrate = static_cast<int32_t>(bitrate / 1000);
 
   if (file.isMpeg2Video) {
     const uint8_t* format = file.videoMediaType.FormatBlock(sizeof(MPEG2VIDEOINFO));
@@ -283,7 +303,7 @@ HRESULT CWMVFile::OpenVideoStream(uint64_t duration) {
   if (frameTime == 0) return ReportError(ErrorCode::kFileFormat);
   file.sourceFrameRate = RuntimeClock::FrameRate(frameTime);
   file.videoDurationMs = static_cast<int32_t>(RuntimeClock::ToMs(duration));
-  file.videoFrameCount = static_cast<int32_t>(duration / static_cast<uint64_t>(frameTime));
+  file.videoFrameCount = FrameCount(duration, static_cast<uint64_t>(frameTime));
   return S_OK;
 }
 

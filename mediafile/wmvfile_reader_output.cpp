@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "wave_format.h"
 #include "wmf_results.h"
 #include "wmvfile.h"
 
@@ -93,7 +94,11 @@ HRESULT CWMVFile::SelectReaderOutput(IWMSyncReader* reader, const GUID& majorTyp
   props.Reset();
   if (FAILED(lastResult = reader->SetRange(0, 0))) return lastResult;
 
-  const bool compressed = videoOutput ? file.isMpeg2Video : file.isMpeg1Audio;
+  if (!videoOutput) {
+    file.audioSamplesStored =
+        file.isMpeg1Audio || IsExtensiblePcm(mediaType->FormatBlock(0), mediaType->Get()->cbFormat);
+  }
+  const bool compressed = videoOutput ? file.isMpeg2Video : file.audioSamplesStored;
   if (FAILED(lastResult = reader->SetReadStreamSamples(stream, compressed ? TRUE : FALSE))) return lastResult;
   return S_OK;
 }

@@ -35,7 +35,9 @@ struct FileDescription {
   MediaTypeCopy audioMediaType;
   MediaTypeCopy videoMediaType;
   bool isMpeg2Video = false;        // pictures come through the MPEG-2 decoder
-  bool isMpeg1Audio = false;        // audio samples go compressed to the AudioConverter
+  bool isMpeg1Audio = false;        // the audio stream carries the MPEG-1 audio stream type
+  bool audioSamplesStored = false;  // the audio reader hands over stored samples (MPEG-1 audio,
+                                    // extensible PCM), which the AudioConverter decodes
   bool sequenceHeaderSeen = false;  // the MPEG-2 seek has met a sequence header
   BITMAPINFOHEADER sourceVideoHeader{};             // reading: the file's picture; writing: the writer's input
   std::array<uint8_t, 136> mpeg2FormatHeader{};     // first 136 bytes of an MPEG-2 video format block
@@ -50,6 +52,12 @@ struct FileDescription {
   int32_t videoDurationMs = 0;
   int32_t videoBitrate = 0;      // kbit/s
   int32_t videoFrameCount = 0;   // in the file (reading) or queued (writing)
+  // Bitrates of the file's streams by number (bit/s), for the properties of those delivered.
+  struct StreamBitrate {
+    uint16_t streamNumber;
+    uint32_t bitrate;
+  };
+  std::vector<StreamBitrate> streamBitrates;
 };
 
 // The formats of the client's arrays. Opening a file sets them to the file's; closing keeps them.

@@ -122,8 +122,9 @@ class WMVFileReadTest : public DirectObjectTest {
     std::vector<int16_t> all;
     for (;;) {
       Array block;
-      EXPECT_EQ(file_->ReadAudio(frames, block.Out()), S_OK);
-      if (block.Count() == 0) break;
+      const HRESULT hr = file_->ReadAudio(frames, block.Out());
+      EXPECT_EQ(hr, S_OK);
+      if (FAILED(hr) || block.Count() == 0) break;
       all.insert(all.end(), block.samples(), block.samples() + block.Count());
     }
     return all;
