@@ -30,7 +30,7 @@ SafeArrayOwner NewSampleArray(int64_t samples) {
 // Zero samples to put in front of a block that starts `gapMs` after the current audio time:
 // the gap in bytes of the array format (channels × rate × 2 bytes a second), rounded down to
 // whole sample frames of the file (fileFrameBytes) and of the array (so that the channels of the
-// block stay in place when the two layouts differ). -1 when the count does not fit an array.
+// block stay in place when the two layouts differ). -1 when the count does not fit 64 bits.
 int64_t SilenceSamples(int64_t gapMs, int64_t channels, int64_t sampleRate, int64_t fileFrameBytes) {
   if (gapMs <= 0 || fileFrameBytes <= 0 || channels <= 0) return 0;
   int64_t bytes = 0;
@@ -40,8 +40,7 @@ int64_t SilenceSamples(int64_t gapMs, int64_t channels, int64_t sampleRate, int6
   bytes /= 1000;
   bytes = bytes / fileFrameBytes * fileFrameBytes;
   bytes = bytes / (2 * channels) * (2 * channels);
-  if (bytes <= 0) return 0;
-  return bytes / 2 > kMaxArraySamples ? -1 : bytes / 2;
+  return bytes <= 0 ? 0 : bytes / 2;
 }
 
 // The 16-bit samples behind the wave-format header of a converter output (null input: an
@@ -123,12 +122,17 @@ SafeArrayOwner AudioRead::ConverterInput(const uint8_t* payload, size_t length) 
   return input;
 }
 
-HRESULT AudioRead::ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, bool reading, SafeArrayOwner* block) {
-  block->Reset();
-  // The empty array that means "nothing read", with `result`.
+HRESULT AudioRead::ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, bool reading, AudioBlock* block) {
+  *block = AudioBlock{};
+  if (pendingBlock_.silenceFrames > 0 || pendingBlock_.samples) {
+    *block = std::move(pendingBlock_);
+    pendingBlock_ = AudioBlock{};
+    return S_OK;
+  }
+  // No samples: "nothing read", with `result`.
   auto empty = [&](HRESULT result) {
-    block->Reset(SafeArrayCreateVector(VT_I2, 0, 0));
-    return *block || FAILED(result) ? result : ReportError(ErrorCode::kMemory);
+    block->samples = NewSampleArray(0);
+    return block->samples || FAILED(result) ? result : ReportError(ErrorCode::kMemory);
   };
   if (!reading || !file_.fileHasAudio) return empty(S_OK);
   if (!reader || !file_.audioMediaType) return ReportError(ErrorCode::kUnexpected);
@@ -146,17 +150,20 @@ HRESULT AudioRead::ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, 
     break;
   }
 
-  int64_t silence = 0;
+  int64_t silenceSamples = 0;
   if (position_.audioAfterSeek && time != 0) {
+    // A first sample after the end of the file is no audio of it.
+    if (file_.audioDurationMs > 0 && RuntimeClock::ToMs(time) > static_cast<uint64_t>(file_.audioDurationMs))
+      return ReportError(ErrorCode::kFileFormat);
     const int64_t gapMs = static_cast<int64_t>(RuntimeClock::ToMs(time)) - position_.audioTimeMs;
     const uint8_t* typeFormat = file_.audioMediaType.FormatBlock(sizeof(WAVEFORMATEX));
     WAVEFORMATEX wave = file_.sourceWaveFormat;
     if (typeFormat) std::memcpy(&wave, typeFormat, sizeof wave);
     const int64_t fileFrameBytes = int64_t{wave.nChannels} * wave.wBitsPerSample / 8;
-    silence = SilenceSamples(gapMs, arrays_.channelCode, arrays_.audioFrequency, fileFrameBytes);
+    silenceSamples = SilenceSamples(gapMs, arrays_.channelCode, arrays_.audioFrequency, fileFrameBytes);
   }
   position_.audioAfterSeek = false;
-  if (silence < 0) return empty(ReportError(ErrorCode::kMemory));
+  if (silenceSamples < 0) return empty(ReportError(ErrorCode::kMemory));
 
   BYTE* bytes = nullptr;
   DWORD length = 0;
@@ -170,22 +177,44 @@ HRESULT AudioRead::ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, 
   lastResult_ = converter.Convert(input.Get(), converted.Out());
   input.Reset();
   if (FAILED(lastResult_)) return empty(ReportError(ErrorCode::kAudioUnsupported));
-  SafeArrayOwner samples = StripWaveHeader(converted.Get());
-  converted.Reset();
-  if (!samples) return empty(ReportError(ErrorCode::kMemory));
-  if (silence == 0) {
-    *block = std::move(samples);
+  block->samples = StripWaveHeader(converted.Get());
+  if (!block->samples) return empty(ReportError(ErrorCode::kMemory));
+  block->silenceFrames = silenceSamples / arrays_.channelCode;
+  return S_OK;
+}
+
+HRESULT AudioRead::ReadSingleBlock(IWMSyncReader* reader, IAudioConverter& converter, bool reading,
+                                   SafeArrayOwner* out, int64_t* delivered) {
+  const int64_t channels = arrays_.channelCode;
+  AudioBlock block;
+  const HRESULT hr = ReadBlock(reader, converter, reading, &block);
+  if (FAILED(hr)) {
+    *out = std::move(block.samples);
+    return hr;
+  }
+  const int64_t sampleCount = ElementCount(block.samples.Get());
+  if (block.silenceFrames == 0) {
+    *out = std::move(block.samples);
+    *delivered = sampleCount / channels;
     return S_OK;
   }
-
-  const int64_t convertedCount = ElementCount(samples.Get());
-  SafeArrayOwner joined = NewSampleArray(silence + convertedCount);
-  if (!joined) return empty(ReportError(ErrorCode::kMemory));
+  // A second of silence at most: the rest waits, with the samples, for the next block.
+  const int64_t maxSilence = std::max<int64_t>(arrays_.audioFrequency, 1);
+  if (block.silenceFrames > maxSilence) {
+    *out = NewSampleArray(maxSilence * channels);
+    if (!*out) return ReportError(ErrorCode::kMemory);
+    block.silenceFrames -= maxSilence;
+    pendingBlock_ = std::move(block);
+    *delivered = maxSilence;
+    return S_OK;
+  }
   // The new array is zero-filled: the silence is already in place.
-  if (convertedCount)
-    std::memcpy(static_cast<int16_t*>(joined.Get()->pvData) + silence, samples.Get()->pvData,
-                static_cast<size_t>(convertedCount) * sizeof(int16_t));
-  *block = std::move(joined);
+  *out = NewSampleArray(block.silenceFrames * channels + sampleCount);
+  if (!*out) return ReportError(ErrorCode::kMemory);
+  if (sampleCount)
+    std::memcpy(static_cast<int16_t*>(out->Get()->pvData) + block.silenceFrames * channels, block.samples.Get()->pvData,
+                static_cast<size_t>(sampleCount) * sizeof(int16_t));
+  *delivered = (block.silenceFrames * channels + sampleCount) / channels;
   return S_OK;
 }
 
@@ -193,36 +222,46 @@ HRESULT AudioRead::ReadFrames(IWMSyncReader* reader, IAudioConverter& converter,
                               SafeArrayOwner* out, int64_t* delivered) {
   const int64_t channels = arrays_.channelCode;
   if (wanted * channels > kMaxArraySamples) return ReportError(ErrorCode::kMemory);
+  // Zero-filled: silence is written by leaving frames alone.
   *out = NewSampleArray(wanted * channels);
   if (!*out) return ReportError(ErrorCode::kMemory);
   auto* target = static_cast<int16_t*>(out->Get()->pvData);
-  const size_t frameBytes = static_cast<size_t>(channels) * sizeof(int16_t);
+  int64_t filled = 0;
 
-  // Frames the leftover block really holds at the current frame size: a change of the channel
-  // count since it was kept must not make the copy read past it.
-  const size_t keptSamples = leftover_.samples.size() - std::min(leftover_.offset, leftover_.samples.size());
-  const int64_t kept = std::min<int64_t>(leftover_.samples ? leftover_.length : 0,
-                                         static_cast<int64_t>(keptSamples) / channels);
-  const int16_t* keptData = leftover_.samples.data() + leftover_.offset;
-  if (wanted <= kept) {
-    std::memcpy(target, keptData, static_cast<size_t>(wanted) * frameBytes);
-    leftover_.length = static_cast<int32_t>(kept - wanted);
-    leftover_.offset += static_cast<size_t>(wanted * channels);
-    if (leftover_.length <= 0) DropLeftover();
-    *delivered = wanted;
-    return S_OK;
+  // Takes up to `wanted - filled` frames: `silence` zero frames, then `frames` frames of
+  // `source`; the counts left.
+  auto take = [&](int64_t& silence, const int16_t*& source, int64_t& frames) {
+    const int64_t zeros = std::min(silence, wanted - filled);
+    silence -= zeros;
+    filled += zeros;
+    const int64_t copied = std::min(frames, wanted - filled);
+    if (copied > 0) std::memcpy(target + filled * channels, source, static_cast<size_t>(copied * channels) * sizeof(int16_t));
+    source += copied * channels;
+    frames -= copied;
+    filled += copied;
+  };
+
+  // What the leftover really holds at the current frame size: a change of the channel count
+  // since it was kept must not make the copy read past it.
+  if (leftover_.length > 0) {
+    const size_t keptSamples = leftover_.samples.size() - std::min(leftover_.offset, leftover_.samples.size());
+    int64_t silence = leftover_.silenceFrames;
+    int64_t frames = std::min<int64_t>(leftover_.length - silence, static_cast<int64_t>(keptSamples) / channels);
+    const int16_t* source = leftover_.samples.data() + leftover_.offset;
+    take(silence, source, frames);
+    leftover_.silenceFrames = silence;
+    leftover_.offset = static_cast<size_t>(source - leftover_.samples.data());
+    leftover_.length = silence + std::max<int64_t>(frames, 0);
+    if (leftover_.length <= 0) leftover_ = AudioLeftover{};
   }
 
-  if (kept > 0) std::memcpy(target, keptData, static_cast<size_t>(kept) * frameBytes);
-  DropLeftover();
-  int64_t filled = kept;
   while (filled < wanted) {
-    SafeArrayOwner block;
+    AudioBlock block;
     const HRESULT hr = ReadBlock(reader, converter, reading, &block);
     lastResult_ = hr;
     if (FAILED(hr)) return hr;
-    const int64_t blockFrames = ElementCount(block.Get()) / channels;
-    if (blockFrames == 0) {
+    int64_t blockFrames = ElementCount(block.samples.Get()) / channels;
+    if (blockFrames == 0 && block.silenceFrames == 0) {
       // The audio has ended: the array holds what there was.
       const SAFEARRAYBOUND shorter = {static_cast<ULONG>(filled * channels), 0};
       if (FAILED(SafeArrayRedim(out->Get(), &shorter))) {
@@ -231,18 +270,19 @@ HRESULT AudioRead::ReadFrames(IWMSyncReader* reader, IAudioConverter& converter,
       }
       break;
     }
-    const auto* source = static_cast<const int16_t*>(block.Get()->pvData);
-    const int64_t take = std::min(blockFrames, wanted - filled);
-    std::memcpy(target + filled * channels, source, static_cast<size_t>(take) * frameBytes);
-    filled += take;
-    if (blockFrames > take) {
-      const int64_t rest = blockFrames - take;
-      qovcom::HeapBlock<int16_t> keptBlock = qovcom::HeapBlock<int16_t>::Allocate(static_cast<size_t>(rest * channels));
-      if (!keptBlock) return ReportError(ErrorCode::kMemory);
-      std::memcpy(keptBlock.data(), source + take * channels, static_cast<size_t>(rest) * frameBytes);
-      leftover_.samples = std::move(keptBlock);
-      leftover_.offset = 0;
-      leftover_.length = static_cast<int32_t>(rest);
+    const int16_t* source = blockFrames ? static_cast<const int16_t*>(block.samples.Get()->pvData) : nullptr;
+    take(block.silenceFrames, source, blockFrames);
+    if (block.silenceFrames > 0 || blockFrames > 0) {
+      // The rest of the block waits for the next read.
+      AudioLeftover rest;
+      rest.silenceFrames = block.silenceFrames;
+      if (blockFrames > 0) {
+        rest.samples = qovcom::HeapBlock<int16_t>::Allocate(static_cast<size_t>(blockFrames * channels));
+        if (!rest.samples) return ReportError(ErrorCode::kMemory);
+        std::memcpy(rest.samples.data(), source, static_cast<size_t>(blockFrames * channels) * sizeof(int16_t));
+      }
+      rest.length = rest.silenceFrames + blockFrames;
+      leftover_ = std::move(rest);
     }
   }
   *delivered = filled;
@@ -252,16 +292,11 @@ HRESULT AudioRead::ReadFrames(IWMSyncReader* reader, IAudioConverter& converter,
 HRESULT AudioRead::Read(IWMSyncReader* reader, IAudioConverter& converter, bool reading, int32_t frames,
                         SafeArrayOwner* out) {
   int64_t delivered = 0;
-  if (frames == 0) {
-    // One converted block as it comes; the leftover of chunked reads waits for the next one.
-    const HRESULT hr = ReadBlock(reader, converter, reading, out);
-    lastResult_ = hr;
-    if (FAILED(hr)) return hr;
-    delivered = ElementCount(out->Get()) / arrays_.channelCode;
-  } else {
-    const HRESULT hr = ReadFrames(reader, converter, reading, frames, out, &delivered);
-    if (FAILED(hr)) return hr;
-  }
+  // One converted block as it comes; the leftover of chunked reads waits for the next one.
+  const HRESULT hr = frames == 0 ? ReadSingleBlock(reader, converter, reading, out, &delivered)
+                                 : ReadFrames(reader, converter, reading, frames, out, &delivered);
+  if (frames == 0) lastResult_ = hr;
+  if (FAILED(hr)) return hr;
   position_.audioSamplePos =
       static_cast<int32_t>(static_cast<uint32_t>(position_.audioSamplePos) + static_cast<uint32_t>(delivered));
   position_.audioTimeMs = TruncToInt32(position_.audioSamplePos * 1000.0 / arrays_.audioFrequency);

@@ -25,12 +25,20 @@ struct AudioPosition {
   bool audioAfterSeek = true;  // the next block gets silence up to its time
 };
 
-// Converted samples read but not yet delivered: interleaved 16-bit samples from `offset` on,
-// `length` sample frames of the array format.
+// Audio read but not yet delivered: `silenceFrames` zero frames, then interleaved 16-bit
+// samples from `offset` on; `length` sample frames of the array format in all. Silence is only
+// counted, so that a gap of hours costs no memory.
 struct AudioLeftover {
+  int64_t silenceFrames = 0;
   qovcom::HeapBlock<int16_t> samples;
   size_t offset = 0;
-  int32_t length = 0;
+  int64_t length = 0;
+};
+
+// One block of the converted stream: zero frames in front of the converter's samples.
+struct AudioBlock {
+  int64_t silenceFrames = 0;
+  qovcom::SafeArrayOwner samples;  // interleaved 16-bit samples
 };
 
 class AudioRead {
@@ -46,7 +54,10 @@ class AudioRead {
   // Back to the positions after closing.
   void ResetPosition() { position_ = AudioPosition{}; }
   // Drops what was read and not delivered.
-  void DropLeftover() { leftover_ = AudioLeftover{}; }
+  void DropLeftover() {
+    leftover_ = AudioLeftover{};
+    pendingBlock_ = AudioBlock{};
+  }
 
   // `frames` sample frames (0: one block as it comes) into *out, the position moved on by what
   // was delivered. `reader` may be null when no file is read (`reading` false). On a failure
@@ -55,9 +66,14 @@ class AudioRead {
                qovcom::SafeArrayOwner* out);
 
  private:
-  // One sample of the reader converted to array-format PCM, with silence in front after
-  // opening and after each seek; an empty array when nothing was read.
-  HRESULT ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, bool reading, qovcom::SafeArrayOwner* block);
+  // The next block of the stream: what a single-block read left of the last one, or one sample
+  // of the reader converted to array-format PCM, with silence in front after opening and after
+  // each seek; no samples (an empty array) when nothing was read.
+  HRESULT ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, bool reading, AudioBlock* block);
+  // A single-block read: the block as one array, its silence in front; of a silence longer
+  // than a second of audio only that second, the rest of the block left for the next block.
+  HRESULT ReadSingleBlock(IWMSyncReader* reader, IAudioConverter& converter, bool reading,
+                          qovcom::SafeArrayOwner* out, int64_t* delivered);
   // The chunked read of `wanted` frames: the leftover first, then blocks; the frames delivered.
   HRESULT ReadFrames(IWMSyncReader* reader, IAudioConverter& converter, bool reading, int64_t wanted,
                      qovcom::SafeArrayOwner* out, int64_t* delivered);
@@ -71,6 +87,7 @@ class AudioRead {
   HRESULT& lastResult_;
   AudioPosition position_;
   AudioLeftover leftover_;
+  AudioBlock pendingBlock_;  // what a single-block read left of a block
 };
 
 // The frames a request for 0 frames delivers with an interleaving rate > 0: the audio up to the

@@ -10,6 +10,15 @@ ULONG NonNegative(int32_t size) { return static_cast<ULONG>(size > 0 ? size : 0)
 
 }  // namespace
 
+bool PictureSizeFits(int64_t width, int64_t height) {
+  const int64_t pixelsWide = width < 0 ? -width : width;
+  const int64_t rows = height < 0 ? -height : height;
+  const int64_t rowBytes = 4 * pixelsWide + 4;
+  return pixelsWide <= INT32_MAX && rows <= INT32_MAX && rowBytes * rows <= INT32_MAX;
+}
+
+int64_t PaddedRgb24RowBytes(int64_t width) { return (width * 24 + 31) / 32 * 4; }
+
 uint64_t ArrayPictureBytes(const CFrameConverter& converter) {
   const FrameFormat& target = converter.targetFormat;
   return static_cast<uint64_t>(BytesPerPixel(target)) * NonNegative(target.width) * NonNegative(target.height);

@@ -10,6 +10,13 @@
 
 namespace qovwmv {
 
+// True when pictures of width × height (either may be negative, read by magnitude) fit the
+// buffers and arrays of the reads at up to 4 bytes a pixel, rows padded to 4 bytes: at most
+// INT32_MAX bytes, worked out in 64 bits.
+bool PictureSizeFits(int64_t width, int64_t height);
+// Bytes of a row of a bottom-up 24-bit picture `width` pixels wide, padded to 4 bytes.
+int64_t PaddedRgb24RowBytes(int64_t width);
+
 // Bytes of one array picture: bytes per pixel of the converter's target × width × height,
 // negative sizes counting as 0.
 uint64_t ArrayPictureBytes(const CFrameConverter& converter);

@@ -1,10 +1,19 @@
 // ReadAudio and SkipAudio: the arguments and states the reads need, the interleaving count,
 // and bringing the audio level with the video; the reading itself is AudioRead's.
+#include <algorithm>
+
 #include "qovcom/safe_array_owner.h"
 #include "read_arithmetic.h"
 #include "wmvfile.h"
 
 namespace qovwmv {
+
+namespace {
+
+// The most frames SkipAudio reads at a time.
+constexpr LONG kSkipChunkFrames = 1 << 16;
+
+}  // namespace
 
 HRESULT CWMVFile::ReadAudio(LONG nSamples, SAFEARRAY** pAudio) {
   return Locked([&]() -> HRESULT {
@@ -44,12 +53,21 @@ HRESULT CWMVFile::ReadAudio(LONG nSamples, SAFEARRAY** pAudio) {
 HRESULT CWMVFile::SkipAudio(LONG nSamples) {
   return Locked([&]() -> HRESULT {
     if (!file.fileHasAudio) return S_OK;
-    // Reads and throws away `frames` frames, whatever the interleaving rate; the read's result.
+    // Reads and throws away `frames` frames, whatever the interleaving rate, in reads of a
+    // bounded size so that no count needs an array of its size; the last read's result.
     auto discard = [&](LONG frames) {
       const int32_t savedRate = settings.interleavingRate;
       settings.interleavingRate = 0;
-      qovcom::SafeArrayOwner thrown;
-      lastResult = Self()->ReadAudio(frames, thrown.Out());
+      for (LONG left = frames; left > 0;) {
+        const LONG chunk = std::min(left, kSkipChunkFrames);
+        qovcom::SafeArrayOwner thrown;
+        lastResult = Self()->ReadAudio(chunk, thrown.Out());
+        const int64_t channels = arrays.channelCode > 0 ? arrays.channelCode : 1;
+        const int64_t got = thrown && thrown.Get()->cDims == 1 ? thrown.Get()->rgsabound[0].cElements / channels : 0;
+        // A failure, or the end of the audio.
+        if (FAILED(lastResult) || got < chunk) break;
+        left -= chunk;
+      }
       settings.interleavingRate = savedRate;
       return lastResult;
     };

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "picture_arrays.h"
 #include "qovcom/combase.h"
 #include "read_arithmetic.h"
 #include "wmf_results.h"
@@ -81,6 +82,9 @@ HRESULT CWMVFile::OpenFile(BSTR fileName) {
     if (file.fileHasAudio && (hr = OpenAudioStream(duration)) != S_OK) return hr;
     picture.file.aspectRatioExist = VARIANT_FALSE;
     if (file.fileHasVideo && (hr = OpenVideoStream(duration)) != S_OK) return hr;
+    // No buffer holds a picture of such a size: the header cannot be right.
+    if (!PictureSizeFits(file.sourceVideoHeader.biWidth, file.sourceVideoHeader.biHeight))
+      return ReportError(ErrorCode::kFileFormat);
 
     arrays.frameRate = file.sourceFrameRate;
     arrays.width = file.sourceVideoHeader.biWidth;
@@ -319,8 +323,8 @@ void CWMVFile::SetUpReadingConverter() {
     picture.file.deinterlaceEnabled = VARIANT_TRUE;
   } else {
     picture.colorSpace = kReaderPictureSpace;
-    // Rows of the reader's pictures are padded to 4 bytes.
-    source.stride[0] = ((width * 24 + 31) / 32) * 4;
+    // Rows of the reader's pictures are padded to 4 bytes; the size was checked to fit.
+    source.stride[0] = static_cast<int32_t>(PaddedRgb24RowBytes(width));
   }
   source.colorSpace = picture.colorSpace;
   source.aspectX = picture.file.aspectRatioX;
