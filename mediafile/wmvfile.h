@@ -29,6 +29,7 @@
 #include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/errorinfo.h"
+#include "qovcom/out_pointer.h"
 #include "qovcom/win32.h"
 #include "qovwmv/audio_converter.h"
 #include "qovwmv/mpeg2_decoder.h"
@@ -73,10 +74,12 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
 
   // IWMVFile, in vtable order.
   // Needs state 0 (else error 7); a reader that cannot open the file is replaced (error 4);
-  // a header, stream or format that cannot be read, or a stream of the kind the header
-  // announces without an output, gives error 4; no AudioConverter for a file with audio, or no
-  // MPEG-2 decoder, error 9; an AudioConverter failure is returned as is, without a record; a
-  // buffer or frame array that cannot be allocated, error 2; a missing reader, error 40.
+  // a header, stream or format that cannot be read, a stream of the kind the header announces
+  // without an output, an audio format without channels or rate or that the AudioConverter
+  // refuses as an argument, or a picture too large for any buffer gives error 4; no
+  // AudioConverter for a file with audio, or no MPEG-2 decoder, error 9; any other
+  // AudioConverter failure is returned as is, without a record; a buffer or frame array that
+  // cannot be allocated, error 2; a missing reader, error 40.
   HRESULT OpenFile(BSTR fileName) override;
   HRESULT CreateFile(BSTR fileName) override;
   // S_OK and nothing done in state 0; error 40 (state left at 1) when a replacement reader
@@ -201,7 +204,7 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   template <class T, class Value>
   HRESULT LockedGet(T* out, Value&& value) {
     return Locked([&]() -> HRESULT {
-      if (!out) return E_POINTER;
+      if (const HRESULT hr = qovcom::ClearOut(out); FAILED(hr)) return hr;
       *out = static_cast<T>(value());
       return S_OK;
     });

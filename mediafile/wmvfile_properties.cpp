@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "qovcom/out_pointer.h"
 #include "qovcom/bstr_owner.h"
 #include "wmvfile.h"
 
@@ -76,7 +77,7 @@ HRESULT CWMVFile::get_audioCurrentTime(LONG* pVal) { return LockedGet(pVal, [&] 
 
 HRESULT CWMVFile::get_audioCurrentSample(LONG* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     const INT fileRate = static_cast<INT>(file.sourceWaveFormat.nSamplesPerSec);
     const bool arrayRate = Reading() && settings.arrayUnits && fileRate != arrays.audioFrequency;
     *pVal = arrayRate ? MulDiv(audioRead.position().audioSamplePos, arrays.audioFrequency, fileRate) : audioRead.position().audioSamplePos;
@@ -88,7 +89,7 @@ HRESULT CWMVFile::get_audioDuration(LONG* pVal) { return LockedGet(pVal, [&] { r
 
 HRESULT CWMVFile::get_audioSamplesCount(LONG* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     const INT fileRate = static_cast<INT>(file.sourceWaveFormat.nSamplesPerSec);
     const bool arrayRate = Reading() && settings.arrayUnits && fileRate != arrays.audioFrequency;
     *pVal = arrayRate ? MulDiv(file.audioSampleCount, arrays.audioFrequency, fileRate) : file.audioSampleCount;
@@ -98,7 +99,7 @@ HRESULT CWMVFile::get_audioSamplesCount(LONG* pVal) {
 
 HRESULT CWMVFile::get_audioCodecName(BSTR* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     return CopyName(audioCodecName, pVal) ? S_OK : ReportError(ErrorCode::kUnexpected);
   });
 }
@@ -115,7 +116,7 @@ HRESULT CWMVFile::get_videoDuration(LONG* pVal) { return LockedGet(pVal, [&] { r
 
 HRESULT CWMVFile::get_videoFramesCount(LONG* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     // Unequal rates include an unordered pair (a NaN).
     const bool arrayRate = Reading() && settings.arrayUnits && !(file.sourceFrameRate == arrays.frameRate);
     *pVal = arrayRate ? TruncatedCount(file.videoFrameCount / file.sourceFrameRate * arrays.frameRate) : file.videoFrameCount;
@@ -139,7 +140,7 @@ HRESULT CWMVFile::get_videoCurrentTime(LONG* pVal) { return LockedGet(pVal, [&] 
 
 HRESULT CWMVFile::get_videoCurrentFrame(LONG* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     const bool arrayRate = Reading() && settings.arrayUnits && !(file.sourceFrameRate == arrays.frameRate);
     *pVal = arrayRate ? videoRead.position().arrayFrameIndex : videoRead.position().sourceFrameIndex;
     return S_OK;
@@ -152,7 +153,7 @@ HRESULT CWMVFile::get_videoBitrate(LONG* pVal) {
 
 HRESULT CWMVFile::get_videoCodecName(BSTR* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     return CopyName(videoCodecName, pVal) ? S_OK : ReportError(ErrorCode::kUnexpected);
   });
 }
@@ -163,7 +164,7 @@ HRESULT CWMVFile::GetWMVProfileCount(LONG* pVal) { return LockedGet(pVal, [&] { 
 
 HRESULT CWMVFile::GetWMVProfileName(BSTR* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     CopyName(profileName, pVal);  // null when it cannot be copied
     return S_OK;
   });
