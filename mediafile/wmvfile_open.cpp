@@ -239,7 +239,10 @@ bool CWMVFile::StreamBitrate(uint16_t streamNumber, uint32_t* bitrate) const {
 HRESULT CWMVFile::OpenAudioStream(uint64_t duration) {
   if (!audioConverter) return ReportError(ErrorCode::kNotInstalled);
   const GUID& majorType = file.isMpeg1Audio ? QOVMEDIATYPE_Mpeg1Audio : WMMEDIATYPE_Audio;
-  const HRESULT selected = SelectReaderOutput(audioReader.Get(), majorType, &file.audioStreamNumber, &file.audioMediaType);
+  HRESULT selected = SelectReaderOutput(audioReader.Get(), majorType, &file.audioStreamNumber, &file.audioMediaType);
+  // A reader may offer MPEG-1 audio as audio of its stored type.
+  if (file.isMpeg1Audio && SUCCEEDED(selected) && !file.audioMediaType)
+    selected = SelectReaderOutput(audioReader.Get(), WMMEDIATYPE_Audio, &file.audioStreamNumber, &file.audioMediaType);
   if (file.isMpeg1Audio) audioCodecName = NewName(u"MPEG1 audio");
   if (selected == E_OUTOFMEMORY) return ReportError(ErrorCode::kMemory);
   // No output of the type, or a format block too short for a wave format: nothing to read.
