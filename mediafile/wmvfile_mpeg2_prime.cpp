@@ -5,6 +5,7 @@
 
 #include "qovcom/bstr_owner.h"
 #include "qovcom/safe_array_owner.h"
+#include "qovcom/variant_owner.h"
 #include "read_arithmetic.h"
 #include "wmf_results.h"
 #include "wmvfile.h"
@@ -37,12 +38,9 @@ LONG UpperBound(SAFEARRAY* array, UINT dimension) {
 LONG DecoderInteger(IMpeg2VideoDecoder* decoder, const OLECHAR* name) {
   const qovcom::BstrOwner key = qovcom::BstrOwner::FromText(name);
   if (!key) throw std::bad_alloc();
-  VARIANT value;
-  VariantInit(&value);
-  decoder->GetParam(key.Get(), &value);
-  const LONG result = value.lVal;
-  VariantClear(&value);
-  return result;
+  qovcom::VariantOwner value;
+  decoder->GetParam(key.Get(), value.Out());
+  return value.Get().lVal;
 }
 
 }  // namespace
