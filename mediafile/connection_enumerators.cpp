@@ -2,6 +2,7 @@
 
 #include "qovcom/com_server.h"
 #include "qovcom/com_object.h"
+#include "qovcom/out_pointer.h"
 
 namespace qovwmv {
 
@@ -67,7 +68,7 @@ class SnapshotEnumerator : public EnumInterface {
   }
   // A new enumerator over the same items at the same position.
   HRESULT Clone(EnumInterface** out) override {
-    if (!out) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(out); FAILED(hr)) return hr;
     return Create(items_, position_, out);
   }
 
@@ -88,13 +89,13 @@ using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, CONNECTDATA, C
 
 HRESULT CreateConnectionPointEnumerator(const std::vector<IConnectionPoint*>& points,
                                         IEnumConnectionPoints** out) {
-  if (!out) return E_POINTER;
+  if (const HRESULT hr = qovcom::ClearOut(out); FAILED(hr)) return hr;
   return PointEnumerator::Create(points, 0, out);
 }
 
 HRESULT CreateConnectionEnumerator(const std::vector<CONNECTDATA>& connections,
                                    IEnumConnections** out) {
-  if (!out) return E_POINTER;
+  if (const HRESULT hr = qovcom::ClearOut(out); FAILED(hr)) return hr;
   return ConnectionEnumerator::Create(connections, 0, out);
 }
 

@@ -1,6 +1,7 @@
 #include "connection_point.h"
 
 #include "connection_enumerators.h"
+#include "qovcom/out_pointer.h"
 
 namespace qovwmv {
 
@@ -12,7 +13,7 @@ ConnectionPoint::~ConnectionPoint() {
 }
 
 HRESULT ConnectionPoint::QueryInterface(REFIID iid, void** out) {
-  if (!out) return E_POINTER;
+  if (const HRESULT hr = qovcom::ClearOut(out); FAILED(hr)) return hr;
   if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
     *out = static_cast<IConnectionPoint*>(this);
     AddRef();
@@ -27,13 +28,13 @@ ULONG ConnectionPoint::AddRef() { return container_->AddRef(); }
 ULONG ConnectionPoint::Release() { return container_->Release(); }
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
-  if (!iid) return E_POINTER;
+  if (const HRESULT hr = qovcom::ClearOut(iid); FAILED(hr)) return hr;
   *iid = iid_;
   return S_OK;
 }
 
 HRESULT ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
-  if (!container) return E_POINTER;
+  if (const HRESULT hr = qovcom::ClearOut(container); FAILED(hr)) return hr;
   container_->AddRef();
   *container = container_;
   return S_OK;
@@ -79,7 +80,7 @@ HRESULT ConnectionPoint::Unadvise(DWORD cookie) {
 }
 
 HRESULT ConnectionPoint::EnumConnections(IEnumConnections** out) {
-  if (!out) return E_POINTER;
+  if (const HRESULT hr = qovcom::ClearOut(out); FAILED(hr)) return hr;
   return CreateConnectionEnumerator(connections_, out);
 }
 

@@ -10,29 +10,22 @@ HRESULT CWMVFile::CloseFile() {
       // A reader lost to an earlier failed replacement is not used.
       if (audioReader) lastResult = audioReader->Close();
       if (videoReader) lastResult = videoReader->Close();
-      FreeAudioLeftover();
-      FreeMediaType(audioMediaType);
-      FreeMediaType(videoMediaType);
-      DestroyFrameArrays();
-      if (!fileSeekable) {
+      audioRead.DropLeftover();
+      videoRead.Reset();
+      if (!file.fileSeekable) {
         // A file that cannot seek leaves its readers at its end: the next file gets new ones.
-        if (FAILED(ReplaceReader(audioReader))) return ReportError(40);
-        if (FAILED(ReplaceReader(videoReader))) return ReportError(40);
+        if (FAILED(ReplaceReader(audioReader))) return ReportError(ErrorCode::kUnexpected);
+        if (FAILED(ReplaceReader(videoReader))) return ReportError(ErrorCode::kUnexpected);
       }
     } else if (state == kFileWriting) {
       lastResult = writer->EndWriting();
       state = kFileClosed;
-      if (FAILED(lastResult)) return ReportError(3);
+      if (FAILED(lastResult)) return ReportError(ErrorCode::kFileAccess);
     }
-    if (isMpeg2Video && mpeg2Decoder) mpeg2Decoder->Stop();
+    if (file.isMpeg2Video && mpeg2Decoder) mpeg2Decoder->Stop();
     ResetFileState();
     frameConverter->FreeBuffers();
-    extraParams.deinterlaceEnabled = VARIANT_FALSE;
-    extraParams.aspectRatioExist = VARIANT_FALSE;
-    extraParams.aspectRatioX = 0;
-    extraParams.aspectRatioY = 1;
-    extraParams.arrayAspectRatioX = 0;
-    extraParams.arrayAspectRatioY = 1;
+    picture.file = FilePictureSettings{};
     state = kFileClosed;
     return S_OK;
   });

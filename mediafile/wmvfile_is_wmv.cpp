@@ -47,10 +47,10 @@ ssize_t ReadFileHead(const std::string& path, unsigned char (&head)[16]) {
 
 HRESULT CWMVFile::IsWMVFile(BSTR fileName, VARIANT_BOOL* Result) {
   return Locked([&]() -> HRESULT {
-    if (!fileName) return ReportError(3);
+    if (!fileName) return ReportError(ErrorCode::kFileAccess);
     unsigned char head[16] = {};
     const ssize_t count = ReadFileHead(BstrToUtf8(fileName), head);
-    if (count < 0) return ReportError(3);
+    if (count < 0) return ReportError(ErrorCode::kFileAccess);
     if (!Result) return E_POINTER;
     const bool isAsf = count == 16 && std::memcmp(head, kAsfHeaderObject, sizeof(head)) == 0;
     *Result = isAsf ? VARIANT_TRUE : VARIANT_FALSE;

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "qovcom/bstr_owner.h"
+#include "qovcom/safe_array_owner.h"
+#include "qovcom/variant_owner.h"
+#include "read_arithmetic.h"
 #include "wmf_results.h"
 #include "wmvfile.h"
 
@@ -32,15 +36,11 @@ LONG UpperBound(SAFEARRAY* array, UINT dimension) {
 
 // The 4-byte integer of a decoder parameter (its type is not examined).
 LONG DecoderInteger(IMpeg2VideoDecoder* decoder, const OLECHAR* name) {
-  BSTR key = SysAllocString(name);
+  const qovcom::BstrOwner key = qovcom::BstrOwner::FromText(name);
   if (!key) throw std::bad_alloc();
-  VARIANT value;
-  VariantInit(&value);
-  decoder->GetParam(key, &value);
-  SysFreeString(key);
-  const LONG result = value.lVal;
-  VariantClear(&value);
-  return result;
+  qovcom::VariantOwner value;
+  decoder->GetParam(key.Get(), value.Out());
+  return value.Get().lVal;
 }
 
 }  // namespace
@@ -49,58 +49,58 @@ void CWMVFile::PrimeMpeg2Decoder() {
   lastResult = videoReader->SetRange(0, 0);
   if (FAILED(lastResult) && lastResult != NS_E_NO_MORE_SAMPLES) return;
 
-  SAFEARRAY* picture = nullptr;
+  qovcom::SafeArrayOwner firstPicture;
   for (;;) {
     ComPtr<INSSBuffer> sample;
     QWORD time = 0, duration = 0;
     DWORD flags = 0, output = 0;
     WORD stream = 0;
-    lastResult = videoReader->GetNextSample(videoStreamNumber, sample.ReleaseAndGetAddressOf(), &time, &duration,
+    lastResult = videoReader->GetNextSample(file.videoStreamNumber, sample.ReleaseAndGetAddressOf(), &time, &duration,
                                             &flags, &output, &stream);
     if (FAILED(lastResult)) return;
-    if (!fileSeekable && stream != videoStreamNumber) continue;
+    if (!file.fileSeekable && stream != file.videoStreamNumber) continue;
     BYTE* bytes = nullptr;
     DWORD length = 0;
     if (FAILED(lastResult = sample->GetBufferAndLength(&bytes, &length))) return;
-    SAFEARRAY* input = CreateVectorArray(length, VT_UI1);
+    qovcom::SafeArrayOwner input(CreateVectorArray(length, VT_UI1));
     if (!input) return;
-    if (length) std::memcpy(input->pvData, bytes, length);
+    if (length) std::memcpy(input.Get()->pvData, bytes, length);
     sample.Reset();
-    SAFEARRAY* decoded = nullptr;
-    mpeg2Decoder->Decode(&input, &decoded);
-    SafeArrayDestroy(input);
-    if (HoldsPicture(decoded)) {
-      picture = decoded;
+    SAFEARRAY* inputArray = input.Get();
+    qovcom::SafeArrayOwner decoded;
+    mpeg2Decoder->Decode(&inputArray, decoded.Out());
+    // The decoder may hand back another input array; that one is ours to destroy.
+    input.Detach();
+    input.Reset(inputArray);
+    if (HoldsPicture(decoded.Get())) {
+      firstPicture = std::move(decoded);
       break;
     }
-    SafeArrayDestroy(decoded);
-    if (time / 10000 > kPrimeWindowMs) return;
+    if (RuntimeClock::ToMs(time) > kPrimeWindowMs) return;
   }
 
-  const LONG width = UpperBound(picture, 2) + 1;
-  const LONG height = UpperBound(picture, 3) + 1;
-  sourceVideoHeader.biWidth = width;
-  sourceVideoHeader.biHeight = height;
-  std::memcpy(mpeg2FormatHeader + kMpeg2WidthOffset, &width, sizeof(width));
-  std::memcpy(mpeg2FormatHeader + kMpeg2HeightOffset, &height, sizeof(height));
+  const LONG width = UpperBound(firstPicture.Get(), 2) + 1;
+  const LONG height = UpperBound(firstPicture.Get(), 3) + 1;
+  file.sourceVideoHeader.biWidth = width;
+  file.sourceVideoHeader.biHeight = height;
+  std::memcpy(file.mpeg2FormatHeader.data() + kMpeg2WidthOffset, &width, sizeof(width));
+  std::memcpy(file.mpeg2FormatHeader.data() + kMpeg2HeightOffset, &height, sizeof(height));
 
-  extraParams.aspectRatioExist = VARIANT_TRUE;
-  extraParams.aspectRatioX = DecoderInteger(mpeg2Decoder.Get(), u"AspectX");
-  extraParams.aspectRatioY = DecoderInteger(mpeg2Decoder.Get(), u"AspectY");
+  picture.file.aspectRatioExist = VARIANT_TRUE;
+  picture.file.aspectRatioX = DecoderInteger(mpeg2Decoder.Get(), u"AspectX");
+  picture.file.aspectRatioY = DecoderInteger(mpeg2Decoder.Get(), u"AspectY");
 
   LONG bitrate = 0;
   mpeg2Decoder->GetBitrate(&bitrate);
-  videoBitrate = bitrate;
+  file.videoBitrate = bitrate;
   double rate = 0.0;
   mpeg2Decoder->GetFrameRate(&rate);
-  // A rate of 0 would give no frame duration; the one of the format block then stays.
-  if (rate > 0.0 && videoMediaType->pbFormat &&
-      videoMediaType->cbFormat >= offsetof(VIDEOINFOHEADER2, AvgTimePerFrame) + sizeof(REFERENCE_TIME)) {
-    const auto frameDuration = static_cast<REFERENCE_TIME>(10000000.0 / rate);
-    std::memcpy(videoMediaType->pbFormat + offsetof(VIDEOINFOHEADER2, AvgTimePerFrame), &frameDuration,
-                sizeof(frameDuration));
+  // A rate of 0 would give no frame time; the one of the format block then stays.
+  uint8_t* format = file.videoMediaType.FormatBlock(offsetof(VIDEOINFOHEADER2, AvgTimePerFrame) + sizeof(REFERENCE_TIME));
+  if (rate > 0.0 && format) {
+    const REFERENCE_TIME frameTime = RuntimeClock::FrameTime(rate);
+    std::memcpy(format + offsetof(VIDEOINFOHEADER2, AvgTimePerFrame), &frameTime, sizeof frameTime);
   }
-  SafeArrayDestroy(picture);
 }
 
 }  // namespace qovwmv

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "qovcom/out_pointer.h"
+#include "qovcom/bstr_owner.h"
 #include "wmvfile.h"
 
 namespace qovwmv {
@@ -20,11 +22,9 @@ int32_t TruncatedCount(double value) {
 }
 
 // A new copy of name (null for null) into *out; false when the copy cannot be made.
-bool CopyName(BSTR name, BSTR* out) {
-  *out = nullptr;
-  if (!name) return true;
-  *out = SysAllocStringLen(name, SysStringLen(name));
-  return *out != nullptr;
+bool CopyName(const qovcom::BstrOwner& name, BSTR* out) {
+  *out = qovcom::BstrOwner::CopyOf(name.Get()).Detach();
+  return *out != nullptr || !name;
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ int32_t CWMVFile::ChannelCountToCode(int32_t count) {
 }
 
 HRESULT CWMVFile::get_hasAudio(VARIANT_BOOL* pVal) {
-  return LockedGet(pVal, [&] { return state == kFileReading ? fileHasAudio : currentProfile.hasAudio; });
+  return LockedGet(pVal, [&] { return Reading() ? file.fileHasAudio : currentProfile.hasAudio; });
 }
 
 HRESULT CWMVFile::put_hasAudio(VARIANT_BOOL /*newVal*/) {
@@ -62,144 +62,144 @@ HRESULT CWMVFile::put_hasAudio(VARIANT_BOOL /*newVal*/) {
 HRESULT CWMVFile::get_audioFormatTag(LONG* pVal) { return LockedGet(pVal, [&] { return 0; }); }
 
 HRESULT CWMVFile::get_audioChannels(LONG* pVal) {
-  return LockedGet(pVal, [&] { return ChannelCodeToCount(state == kFileReading ? sourceWaveFormat.nChannels : currentProfile.audioChannels); });
+  return LockedGet(pVal, [&] { return ChannelCodeToCount(Reading() ? file.sourceWaveFormat.nChannels : currentProfile.audioChannels); });
 }
 
 HRESULT CWMVFile::get_audioFrequency(LONG* pVal) {
-  return LockedGet(pVal, [&] { return state == kFileReading ? static_cast<LONG>(sourceWaveFormat.nSamplesPerSec) : currentProfile.audioFrequency; });
+  return LockedGet(pVal, [&] { return Reading() ? static_cast<LONG>(file.sourceWaveFormat.nSamplesPerSec) : currentProfile.audioFrequency; });
 }
 
 HRESULT CWMVFile::get_audioBitrate(LONG* pVal) {
-  return LockedGet(pVal, [&] { return state == kFileReading ? audioBitrate : currentProfile.audioBitrate; });
+  return LockedGet(pVal, [&] { return Reading() ? file.audioBitrate : currentProfile.audioBitrate; });
 }
 
-HRESULT CWMVFile::get_audioCurrentTime(LONG* pVal) { return LockedGet(pVal, [&] { return audioTimeMs; }); }
+HRESULT CWMVFile::get_audioCurrentTime(LONG* pVal) { return LockedGet(pVal, [&] { return audioRead.position().audioTimeMs; }); }
 
 HRESULT CWMVFile::get_audioCurrentSample(LONG* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
-    const INT fileRate = static_cast<INT>(sourceWaveFormat.nSamplesPerSec);
-    const bool arrayRate = state == kFileReading && arrayUnits && fileRate != arrayAudioFrequency;
-    *pVal = arrayRate ? MulDiv(audioSamplePos, arrayAudioFrequency, fileRate) : audioSamplePos;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
+    const INT fileRate = static_cast<INT>(file.sourceWaveFormat.nSamplesPerSec);
+    const bool arrayRate = Reading() && settings.arrayUnits && fileRate != arrays.audioFrequency;
+    *pVal = arrayRate ? MulDiv(audioRead.position().audioSamplePos, arrays.audioFrequency, fileRate) : audioRead.position().audioSamplePos;
     return S_OK;
   });
 }
 
-HRESULT CWMVFile::get_audioDuration(LONG* pVal) { return LockedGet(pVal, [&] { return audioDurationMs; }); }
+HRESULT CWMVFile::get_audioDuration(LONG* pVal) { return LockedGet(pVal, [&] { return file.audioDurationMs; }); }
 
 HRESULT CWMVFile::get_audioSamplesCount(LONG* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
-    const INT fileRate = static_cast<INT>(sourceWaveFormat.nSamplesPerSec);
-    const bool arrayRate = state == kFileReading && arrayUnits && fileRate != arrayAudioFrequency;
-    *pVal = arrayRate ? MulDiv(audioSampleCount, arrayAudioFrequency, fileRate) : audioSampleCount;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
+    const INT fileRate = static_cast<INT>(file.sourceWaveFormat.nSamplesPerSec);
+    const bool arrayRate = Reading() && settings.arrayUnits && fileRate != arrays.audioFrequency;
+    *pVal = arrayRate ? MulDiv(file.audioSampleCount, arrays.audioFrequency, fileRate) : file.audioSampleCount;
     return S_OK;
   });
 }
 
 HRESULT CWMVFile::get_audioCodecName(BSTR* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
-    return CopyName(audioCodecName, pVal) ? S_OK : ReportError(40);
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
+    return CopyName(audioCodecName, pVal) ? S_OK : ReportError(ErrorCode::kUnexpected);
   });
 }
 
 HRESULT CWMVFile::get_hasVideo(VARIANT_BOOL* pVal) {
-  return LockedGet(pVal, [&] { return state == kFileReading ? fileHasVideo : currentProfile.hasVideo; });
+  return LockedGet(pVal, [&] { return Reading() ? file.fileHasVideo : currentProfile.hasVideo; });
 }
 
 HRESULT CWMVFile::put_hasVideo(VARIANT_BOOL /*newVal*/) {
   return Locked([]() -> HRESULT { return S_OK; });
 }
 
-HRESULT CWMVFile::get_videoDuration(LONG* pVal) { return LockedGet(pVal, [&] { return videoDurationMs; }); }
+HRESULT CWMVFile::get_videoDuration(LONG* pVal) { return LockedGet(pVal, [&] { return file.videoDurationMs; }); }
 
 HRESULT CWMVFile::get_videoFramesCount(LONG* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     // Unequal rates include an unordered pair (a NaN).
-    const bool arrayRate = state == kFileReading && arrayUnits && !(sourceFrameRate == arrayFrameRate);
-    *pVal = arrayRate ? TruncatedCount(videoFrameCount / sourceFrameRate * arrayFrameRate) : videoFrameCount;
+    const bool arrayRate = Reading() && settings.arrayUnits && !(file.sourceFrameRate == arrays.frameRate);
+    *pVal = arrayRate ? TruncatedCount(file.videoFrameCount / file.sourceFrameRate * arrays.frameRate) : file.videoFrameCount;
     return S_OK;
   });
 }
 
 HRESULT CWMVFile::get_videoFrameRate(double* pVal) {
-  return LockedGet(pVal, [&] { return state == kFileReading ? sourceFrameRate : currentProfile.videoFrameRate; });
+  return LockedGet(pVal, [&] { return Reading() ? file.sourceFrameRate : currentProfile.videoFrameRate; });
 }
 
 HRESULT CWMVFile::get_videoWidth(LONG* pVal) {
-  return LockedGet(pVal, [&] { return state == kFileReading ? sourceVideoHeader.biWidth : currentProfile.videoWidth; });
+  return LockedGet(pVal, [&] { return Reading() ? file.sourceVideoHeader.biWidth : currentProfile.videoWidth; });
 }
 
 HRESULT CWMVFile::get_videoHeight(LONG* pVal) {
-  return LockedGet(pVal, [&] { return state == kFileReading ? sourceVideoHeader.biHeight : currentProfile.videoHeight; });
+  return LockedGet(pVal, [&] { return Reading() ? file.sourceVideoHeader.biHeight : currentProfile.videoHeight; });
 }
 
-HRESULT CWMVFile::get_videoCurrentTime(LONG* pVal) { return LockedGet(pVal, [&] { return videoTimeMs; }); }
+HRESULT CWMVFile::get_videoCurrentTime(LONG* pVal) { return LockedGet(pVal, [&] { return videoRead.position().videoTimeMs; }); }
 
 HRESULT CWMVFile::get_videoCurrentFrame(LONG* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
-    const bool arrayRate = state == kFileReading && arrayUnits && !(sourceFrameRate == arrayFrameRate);
-    *pVal = arrayRate ? arrayFrameIndex : sourceFrameIndex;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
+    const bool arrayRate = Reading() && settings.arrayUnits && !(file.sourceFrameRate == arrays.frameRate);
+    *pVal = arrayRate ? videoRead.position().arrayFrameIndex : videoRead.position().sourceFrameIndex;
     return S_OK;
   });
 }
 
 HRESULT CWMVFile::get_videoBitrate(LONG* pVal) {
-  return LockedGet(pVal, [&] { return state == kFileReading ? videoBitrate : currentProfile.videoBitrate; });
+  return LockedGet(pVal, [&] { return Reading() ? file.videoBitrate : currentProfile.videoBitrate; });
 }
 
 HRESULT CWMVFile::get_videoCodecName(BSTR* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
-    return CopyName(videoCodecName, pVal) ? S_OK : ReportError(40);
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
+    return CopyName(videoCodecName, pVal) ? S_OK : ReportError(ErrorCode::kUnexpected);
   });
 }
 
 HRESULT CWMVFile::GetWMVProfileNum(LONG* pVal) { return LockedGet(pVal, [&] { return profileNumber; }); }
 
-HRESULT CWMVFile::GetWMVProfileCount(LONG* pVal) { return LockedGet(pVal, [&] { return profileCount; }); }
+HRESULT CWMVFile::GetWMVProfileCount(LONG* pVal) { return LockedGet(pVal, [&] { return profileTable.count(); }); }
 
 HRESULT CWMVFile::GetWMVProfileName(BSTR* pVal) {
   return Locked([&]() -> HRESULT {
-    if (!pVal) return E_POINTER;
+    if (const HRESULT hr = qovcom::ClearOut(pVal); FAILED(hr)) return hr;
     CopyName(profileName, pVal);  // null when it cannot be copied
     return S_OK;
   });
 }
 
-HRESULT CWMVFile::IsWMVFileIndexed(VARIANT_BOOL* pVal) { return LockedGet(pVal, [&] { return fileSeekable; }); }
+HRESULT CWMVFile::IsWMVFileIndexed(VARIANT_BOOL* pVal) { return LockedGet(pVal, [&] { return file.fileSeekable; }); }
 
-HRESULT CWMVFile::get_InterleavingRate(LONG* pVal) { return LockedGet(pVal, [&] { return interleavingRate; }); }
+HRESULT CWMVFile::get_InterleavingRate(LONG* pVal) { return LockedGet(pVal, [&] { return settings.interleavingRate; }); }
 
 HRESULT CWMVFile::put_InterleavingRate(LONG newVal) {
   return Locked([&]() -> HRESULT {
     if (newVal == kArrayUnitsOn) {
-      arrayUnits = true;
+      settings.arrayUnits = true;
     } else if (newVal == kArrayUnitsOff) {
-      arrayUnits = false;
+      settings.arrayUnits = false;
     } else if (newVal >= 0 && newVal <= kMaxInterleavingRate) {
-      interleavingRate = newVal;
+      settings.interleavingRate = newVal;
     }
     return S_OK;
   });
 }
 
-HRESULT CWMVFile::get_ResizingMode(LONG* pVal) { return LockedGet(pVal, [&] { return resizingMode; }); }
+HRESULT CWMVFile::get_ResizingMode(LONG* pVal) { return LockedGet(pVal, [&] { return settings.resizingMode; }); }
 
 HRESULT CWMVFile::put_ResizingMode(LONG newVal) {
   return Locked([&]() -> HRESULT {
     const int32_t mode = newVal >= 0 && newVal <= 3 ? newVal : 0;
-    resizingMode = mode;
+    settings.resizingMode = mode;
     // Read at every picture: the next scaled picture uses it without ApllySettings.
     frameConverter->resizingMode = mode;
     return S_OK;
   });
 }
 
-HRESULT CWMVFile::GetKeyFrameCount(LONG* pVal) { return LockedGet(pVal, [&] { return videoFrameCount; }); }
+HRESULT CWMVFile::GetKeyFrameCount(LONG* pVal) { return LockedGet(pVal, [&] { return file.videoFrameCount; }); }
 
 HRESULT CWMVFile::GetKeyFrameNum(LONG /*keyFrameIndex*/, LONG* pVal) { return LockedGet(pVal, [&] { return -1; }); }
 

@@ -1,7 +1,9 @@
 // SelectReaderOutput: the reader output of one major type that the object reads, with a copy
 // of its media type.
+#include <cstring>
 #include <vector>
 
+#include "wave_format.h"
 #include "wmf_results.h"
 #include "wmvfile.h"
 
@@ -14,17 +16,17 @@ namespace {
 constexpr size_t kAvgTimePerFrameOffset = offsetof(VIDEOINFOHEADER, AvgTimePerFrame);
 static_assert(kAvgTimePerFrameOffset == offsetof(VIDEOINFOHEADER2, AvgTimePerFrame));
 
-// The frame duration field of a video media type's format block, or null when the block is
-// too short to hold one.
-REFERENCE_TIME* FrameDurationField(WM_MEDIA_TYPE* type) {
-  if (!type->pbFormat || type->cbFormat < kAvgTimePerFrameOffset + sizeof(REFERENCE_TIME)) return nullptr;
-  return reinterpret_cast<REFERENCE_TIME*>(type->pbFormat + kAvgTimePerFrameOffset);
+// The frame time of a video media type's format block, or null when the block is too short
+// to hold one.
+uint8_t* FrameTimeField(const MediaTypeCopy& type) {
+  uint8_t* format = type.FormatBlock(kAvgTimePerFrameOffset + sizeof(REFERENCE_TIME));
+  return format ? format + kAvgTimePerFrameOffset : nullptr;
 }
 
 }  // namespace
 
 HRESULT CWMVFile::SelectReaderOutput(IWMSyncReader* reader, const GUID& majorType, uint16_t* streamNumber,
-                                     WM_MEDIA_TYPE** mediaType) {
+                                     MediaTypeCopy* mediaType) {
   const bool videoOutput = majorType == WMMEDIATYPE_Video;
   DWORD outputCount = 0;
   if (FAILED(lastResult = reader->GetOutputCount(&outputCount))) return lastResult;
@@ -47,9 +49,8 @@ HRESULT CWMVFile::SelectReaderOutput(IWMSyncReader* reader, const GUID& majorTyp
   if (FAILED(lastResult = props->GetMediaType(nullptr, &size))) return lastResult;
   // The copy must hold at least the structure, or nothing that follows may read it.
   if (size < sizeof(WM_MEDIA_TYPE)) return lastResult = NS_E_INVALID_DATA;
-  auto* copy = static_cast<WM_MEDIA_TYPE*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size));
-  if (!copy) return E_OUTOFMEMORY;
-  *mediaType = copy;
+  if (!mediaType->Allocate(size)) return E_OUTOFMEMORY;
+  WM_MEDIA_TYPE* copy = mediaType->Get();
   if (FAILED(lastResult = props->GetMediaType(copy, &size))) return lastResult;
 
   WMT_STREAM_SELECTION on = WMT_ON;
@@ -69,9 +70,11 @@ HRESULT CWMVFile::SelectReaderOutput(IWMSyncReader* reader, const GUID& majorTyp
     return lastResult;
 
   if (videoOutput) {
-    isMpeg2Video = copy->formattype == FORMAT_MPEG2Video;
-    REFERENCE_TIME* frameDuration = FrameDurationField(copy);
-    if (frameDuration && *frameDuration == 0) {
+    file.isMpeg2Video = copy->formattype == FORMAT_MPEG2Video;
+    uint8_t* frameTimeField = FrameTimeField(*mediaType);
+    REFERENCE_TIME frameTime = 0;
+    if (frameTimeField) std::memcpy(&frameTime, frameTimeField, sizeof frameTime);
+    if (frameTimeField && frameTime == 0) {
       // No frame duration in the format: take the first sample's.
       if (FAILED(lastResult = reader->SetReadStreamSamples(stream, TRUE))) return lastResult;
       ComPtr<INSSBuffer> sample;
@@ -81,7 +84,8 @@ HRESULT CWMVFile::SelectReaderOutput(IWMSyncReader* reader, const GUID& majorTyp
       lastResult = reader->GetNextSample(stream, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags,
                                          &sampleOutput, &sampleStream);
       if (FAILED(lastResult)) return lastResult;
-      *frameDuration = static_cast<REFERENCE_TIME>(duration);
+      frameTime = static_cast<REFERENCE_TIME>(duration);
+      std::memcpy(frameTimeField, &frameTime, sizeof frameTime);
       sample.Reset();
       if (FAILED(lastResult = props->SetMediaType(copy))) return lastResult;
       lastResult = reader->SetOutputProps(output, props.Get());
@@ -90,7 +94,11 @@ HRESULT CWMVFile::SelectReaderOutput(IWMSyncReader* reader, const GUID& majorTyp
   props.Reset();
   if (FAILED(lastResult = reader->SetRange(0, 0))) return lastResult;
 
-  const bool compressed = videoOutput ? isMpeg2Video : isMpeg1Audio;
+  if (!videoOutput) {
+    file.audioSamplesStored =
+        file.isMpeg1Audio || IsExtensiblePcm(mediaType->FormatBlock(0), mediaType->Get()->cbFormat);
+  }
+  const bool compressed = videoOutput ? file.isMpeg2Video : file.audioSamplesStored;
   if (FAILED(lastResult = reader->SetReadStreamSamples(stream, compressed ? TRUE : FALSE))) return lastResult;
   return S_OK;
 }

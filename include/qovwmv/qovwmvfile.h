@@ -40,6 +40,35 @@ inline constexpr const char* kProgIdWMVFileIndependent = "QovWMVFile.WMVFile";
 inline constexpr const char* kProgIdQovProfileManager = "QovWMVFile.QovProfileManager.1";
 inline constexpr const char* kProgIdQovProfileManagerIndependent = "QovWMVFile.QovProfileManager";
 
+// The results of IWMVFile's failures, each with its error record's text.
+namespace WMVFileResult {
+inline constexpr HRESULT Unexpected = MakeHResult(0x80040300);        // "Unexpected error."
+inline constexpr HRESULT Busy = MakeHResult(0x80040301);              // "Busy error."
+inline constexpr HRESULT Memory = MakeHResult(0x80040302);            // "Memory error."
+inline constexpr HRESULT FileAccess = MakeHResult(0x80040303);        // "File access error."
+inline constexpr HRESULT FileFormat = MakeHResult(0x80040304);        // "File format error."
+inline constexpr HRESULT VideoUnsupported = MakeHResult(0x80040305);  // "Video format unsupported."
+inline constexpr HRESULT AudioUnsupported = MakeHResult(0x80040306);  // "Audio format unsupported."
+inline constexpr HRESULT InvalidOperation = MakeHResult(0x80040307);  // "Invalid operation."
+inline constexpr HRESULT InvalidArgument = MakeHResult(0x80040308);   // "Invalid argument."
+inline constexpr HRESULT NotInstalled = MakeHResult(0x80040309);      // "Control not installed."
+inline constexpr HRESULT IndexOutOfRange = MakeHResult(0x8004030A);   // "Index out of range."
+inline constexpr HRESULT QuickTimeContainer = MakeHResult(0x80040401);
+inline constexpr HRESULT QuickTimeVideoDescription = MakeHResult(0x80040402);
+inline constexpr HRESULT QuickTimeAudioDescription = MakeHResult(0x80040403);
+inline constexpr HRESULT QuickTimeAudioCodec = MakeHResult(0x80040404);
+inline constexpr HRESULT QuickTimeVideoCodec = MakeHResult(0x80040405);
+inline constexpr HRESULT AviContainer = MakeHResult(0x80040501);
+inline constexpr HRESULT AcmAudioCodec = MakeHResult(0x80040502);
+inline constexpr HRESULT AcmVideoCodec = MakeHResult(0x80040503);
+inline constexpr HRESULT DvdProtected = MakeHResult(0x80040601);
+inline constexpr HRESULT OutputDriver = MakeHResult(0x80040701);
+inline constexpr HRESULT InputDriver = MakeHResult(0x80040702);
+inline constexpr HRESULT MixerDriver = MakeHResult(0x80040703);
+inline constexpr HRESULT AspiDriver = MakeHResult(0x80040704);
+inline constexpr HRESULT StreamUnavailable = MakeHResult(0x80040705);  // "The stream is closed or unavailable."
+}  // namespace WMVFileResult
+
 // Dispids of IWMVFile; a property's get and put share one dispid.
 namespace WMVFileDispId {
 inline constexpr DISPID OpenFile = 0x1;

@@ -37,9 +37,9 @@ TEST_F(WMVFileReadTest, ReadAudioDeliversTheRequestedFramesAndAdvancesThePositio
   Array audio;
   ASSERT_EQ(file_->ReadAudio(1000, audio.Out()), S_OK);
   EXPECT_EQ(audio.Samples(), StreamSamples(0, 1000, 2));
-  EXPECT_EQ(object_->audioSamplePos, 1000);
-  EXPECT_EQ(object_->audioTimeMs, 22);
-  EXPECT_EQ(object_->audioLeftover.length, kBlockFrames - 1000);
+  EXPECT_EQ(in().audio.audioSamplePos, 1000);
+  EXPECT_EQ(in().audio.audioTimeMs, 22);
+  EXPECT_EQ(in().leftover.length, kBlockFrames - 1000);
 }
 
 // Requests of any size cut the converted stream without losing or repeating a frame: what a
@@ -53,8 +53,8 @@ TEST_F(WMVFileReadTest, ChunkedReadsCarryTheLeftoverBetweenCalls) {
     ASSERT_EQ(file_->ReadAudio(request, audio.Out()), S_OK);
     EXPECT_EQ(audio.Samples(), StreamSamples(position, request, 2)) << "request " << request << " at " << position;
     position += request;
-    EXPECT_EQ(object_->audioSamplePos, position);
-    EXPECT_EQ(object_->audioLeftover.length, (kBlockFrames - position % kBlockFrames) % kBlockFrames);
+    EXPECT_EQ(in().audio.audioSamplePos, position);
+    EXPECT_EQ(in().leftover.length, (kBlockFrames - position % kBlockFrames) % kBlockFrames);
   }
 }
 
@@ -66,12 +66,12 @@ TEST_F(WMVFileReadTest, SingleBlockReadLeavesTheLeftoverForTheNextChunkedRead) {
   ASSERT_EQ(file_->ReadAudio(1000, first.Out()), S_OK);
   ASSERT_EQ(file_->ReadAudio(0, block.Out()), S_OK);
   EXPECT_EQ(block.Samples(), StreamSamples(kBlockFrames, kBlockFrames, 2));
-  EXPECT_EQ(object_->audioSamplePos, 1000 + kBlockFrames);
-  EXPECT_EQ(object_->audioLeftover.length, 24);
+  EXPECT_EQ(in().audio.audioSamplePos, 1000 + kBlockFrames);
+  EXPECT_EQ(in().leftover.length, 24);
   ASSERT_EQ(file_->ReadAudio(24, rest.Out()), S_OK);
   EXPECT_EQ(rest.Samples(), StreamSamples(1000, 24, 2));
-  EXPECT_EQ(object_->audioLeftover.length, 0);
-  EXPECT_EQ(object_->audioLeftover.samples, nullptr);
+  EXPECT_EQ(in().leftover.length, 0);
+  EXPECT_EQ(in().leftover.samples.data(), nullptr);
 }
 
 // At the end the last array is shorter, then empty, both with success; nothing is lost.
@@ -85,7 +85,7 @@ TEST_F(WMVFileReadTest, EndOfTheAudioGivesAShorterThenAnEmptyArray) {
     counts.push_back(audio.Count() / 2);
   }
   EXPECT_EQ(counts, (std::vector<size_t>{4000, 4000, 10 * kBlockFrames - 8000, 0}));
-  EXPECT_EQ(object_->audioSamplePos, 10 * kBlockFrames);
+  EXPECT_EQ(in().audio.audioSamplePos, 10 * kBlockFrames);
 
   // Read whole in blocks as they come, the stream is the same.
   file_->CloseFile();
@@ -96,11 +96,11 @@ TEST_F(WMVFileReadTest, EndOfTheAudioGivesAShorterThenAnEmptyArray) {
 TEST_F(WMVFileReadTest, ReadAudioRefusesANegativeCountAndNullOutput) {
   ASSERT_EQ(OpenFake(AudioFile(2, 16, 2)), S_OK);
   Array audio;
-  EXPECT_EQ(file_->ReadAudio(-1, audio.Out()), MakeHResult(0x80040308));
+  EXPECT_EQ(file_->ReadAudio(-1, audio.Out()), WMVFileResult::InvalidArgument);
   EXPECT_EQ(audio.get(), nullptr);
-  EXPECT_EQ(file_->ReadAudio(INT32_MIN, audio.Out()), MakeHResult(0x80040308));
-  EXPECT_EQ(file_->ReadAudio(10, nullptr), MakeHResult(0x80040308));
-  EXPECT_EQ(object_->audioSamplePos, 0);
+  EXPECT_EQ(file_->ReadAudio(INT32_MIN, audio.Out()), WMVFileResult::InvalidArgument);
+  EXPECT_EQ(file_->ReadAudio(10, nullptr), WMVFileResult::InvalidArgument);
+  EXPECT_EQ(in().audio.audioSamplePos, 0);
 }
 
 TEST_F(WMVFileReadTest, ReadAudioWithoutAudioIsEmpty) {
@@ -139,7 +139,7 @@ TEST_P(SilenceTest, FirstBlockAfterOpeningIsPrecededBySilence) {
   ASSERT_EQ(block.Count(), c.zeroSamples + static_cast<size_t>(kBlockFrames) * c.channels);
   for (size_t i = 0; i < c.zeroSamples; ++i) ASSERT_EQ(block.samples()[i], 0) << i;
   EXPECT_NE(block.samples()[c.zeroSamples], 0);
-  EXPECT_EQ(object_->audioSamplePos, static_cast<int32_t>(block.Count() / c.channels));
+  EXPECT_EQ(in().audio.audioSamplePos, static_cast<int32_t>(block.Count() / c.channels));
   // Only the first block gets it.
   Array next;
   ASSERT_EQ(file_->ReadAudio(0, next.Out()), S_OK);
@@ -169,7 +169,7 @@ TEST_F(WMVFileReadTest, InterleavingCountReachesTheEndOfTheNextGroup) {
   auto media = AudioFile(2, 16, 44, 0, 10);
   media->duration = 10 * 400000;  // the header's duration makes the file's 10 pictures
   ASSERT_EQ(OpenFake(media), S_OK);
-  ASSERT_EQ(object_->videoFrameCount, 10);
+  ASSERT_EQ(in().file.videoFrameCount, 10);
   SetInterleavingRate(2);
   std::vector<size_t> frames;
   for (int round = 0; round < 6; ++round) {
@@ -184,7 +184,7 @@ TEST_F(WMVFileReadTest, InterleavingCountReachesTheEndOfTheNextGroup) {
   }
   // 2 pictures at 25 frames/s are 3528 frames of 44,100 Hz; 10 pictures make 5 groups.
   EXPECT_EQ(frames, (std::vector<size_t>{3528, 3528, 3528, 3528, 3528, 0}));
-  EXPECT_EQ(object_->audioSamplePos, 5 * 3528);
+  EXPECT_EQ(in().audio.audioSamplePos, 5 * 3528);
 }
 
 // When the audio position lies inside a group, the count reaches that group's end.
@@ -205,16 +205,16 @@ TEST_F(WMVFileReadTest, ReaderFailureIsAudioFormatUnsupported) {
   media->streams[0].failResult = E_FAIL;
   ASSERT_EQ(OpenFake(media), S_OK);
   Array audio;
-  EXPECT_EQ(file_->ReadAudio(3000, audio.Out()), MakeHResult(0x80040306));
-  EXPECT_EQ(object_->audioSamplePos, 0);
-  EXPECT_EQ(file_->SkipAudio(100), MakeHResult(0x80040306));
+  EXPECT_EQ(file_->ReadAudio(3000, audio.Out()), WMVFileResult::AudioUnsupported);
+  EXPECT_EQ(in().audio.audioSamplePos, 0);
+  EXPECT_EQ(file_->SkipAudio(100), WMVFileResult::AudioUnsupported);
 }
 
 TEST_F(WMVFileReadTest, MissingAudioReaderIsAnUnexpectedError) {
   ASSERT_EQ(OpenFake(AudioFile(2, 16, 2)), S_OK);
-  object_->audioReader = nullptr;
+  in().audioReader = nullptr;
   Array audio;
-  EXPECT_EQ(file_->ReadAudio(100, audio.Out()), MakeHResult(0x80040300));
+  EXPECT_EQ(file_->ReadAudio(100, audio.Out()), WMVFileResult::Unexpected);
 }
 
 // A leftover kept at one frame size is never read past when the frame grows.
@@ -222,8 +222,8 @@ TEST_F(WMVFileReadTest, LeftoverIsNotReadPastWhenTheFrameGrows) {
   ASSERT_EQ(OpenFake(AudioFile(2, 16, 4)), S_OK);
   Array first, second;
   ASSERT_EQ(file_->ReadAudio(1000, first.Out()), S_OK);
-  ASSERT_EQ(object_->audioLeftover.length, 24);
-  object_->arrayChannelCode = 4;  // as a new array channel count would make it
+  ASSERT_EQ(in().leftover.length, 24);
+  in().arrays.channelCode = 4;  // as a new array channel count would make it
   ASSERT_EQ(file_->ReadAudio(20, second.Out()), S_OK);
   EXPECT_EQ(second.Count(), 80u);
 }
@@ -234,14 +234,14 @@ TEST_F(WMVFileReadTest, SkipAudioDiscardsFrames) {
   ASSERT_EQ(OpenFake(AudioFile(2, 16, 10, 0, 10)), S_OK);
   SetInterleavingRate(2);
   ASSERT_EQ(file_->SkipAudio(1500), S_OK);
-  EXPECT_EQ(object_->audioSamplePos, 1500);
-  EXPECT_EQ(object_->interleavingRate, 2);
+  EXPECT_EQ(in().audio.audioSamplePos, 1500);
+  EXPECT_EQ(in().settings.interleavingRate, 2);
   for (LONG nothing : {0, -2, INT32_MIN}) {
     EXPECT_EQ(file_->SkipAudio(nothing), S_OK);
-    EXPECT_EQ(object_->audioSamplePos, 1500);
+    EXPECT_EQ(in().audio.audioSamplePos, 1500);
   }
   Array next;
-  object_->interleavingRate = 0;
+  in().settings.interleavingRate = 0;
   ASSERT_EQ(file_->ReadAudio(10, next.Out()), S_OK);
   EXPECT_EQ(next.Samples(), StreamSamples(1500, 10, 2));
 }
@@ -252,32 +252,32 @@ TEST_F(WMVFileReadTest, SkipAudioDiscardsFrames) {
 TEST_F(WMVFileReadTest, SkipAudioToTheVideo) {
   ASSERT_EQ(OpenFake(AudioFile(2, 16, 88, 0, 50)), S_OK);
   // Level at the start: nothing is done, the stored result comes back.
-  object_->lastResult = S_FALSE;
+  in().lastResult = S_FALSE;
   EXPECT_EQ(file_->SkipAudio(-1), S_FALSE);
-  EXPECT_EQ(object_->audioSamplePos, 0);
+  EXPECT_EQ(in().audio.audioSamplePos, 0);
 
   ASSERT_EQ(file_->SkipVideo(10), S_OK);
   EXPECT_EQ(file_->SkipAudio(-1), S_OK);
-  EXPECT_EQ(object_->audioSamplePos, 17640);  // 10 pictures at 25 frames/s
-  EXPECT_EQ(object_->sourceFrameIndex, 10);
+  EXPECT_EQ(in().audio.audioSamplePos, 17640);  // 10 pictures at 25 frames/s
+  EXPECT_EQ(in().video.sourceFrameIndex, 10);
 
   Array second;
   ASSERT_EQ(file_->ReadAudio(44100 - 17640, second.Out()), S_OK);  // audio at 1000 ms
-  ASSERT_EQ(object_->audioTimeMs, 1000);
+  ASSERT_EQ(in().audio.audioTimeMs, 1000);
   EXPECT_EQ(file_->SkipAudio(-1), S_OK);
-  EXPECT_EQ(object_->sourceFrameIndex, 26);
-  EXPECT_EQ(object_->videoTimeMs, 1040);
-  EXPECT_EQ(object_->audioSamplePos, 44100);
+  EXPECT_EQ(in().video.sourceFrameIndex, 26);
+  EXPECT_EQ(in().video.videoTimeMs, 1040);
+  EXPECT_EQ(in().audio.audioSamplePos, 44100);
 }
 
 TEST_F(WMVFileReadTest, SkipAudioAheadNeverSkipsTheLastPicture) {
   auto media = AudioFile(2, 16, 88, 0, 10);
   media->duration = 10 * 400000;
   ASSERT_EQ(OpenFake(media), S_OK);
-  ASSERT_EQ(object_->videoFrameCount, 10);
+  ASSERT_EQ(in().file.videoFrameCount, 10);
   ASSERT_EQ(file_->SkipAudio(44100), S_OK);
   EXPECT_EQ(file_->SkipAudio(-1), S_OK);
-  EXPECT_EQ(object_->sourceFrameIndex, 9);
+  EXPECT_EQ(in().video.sourceFrameIndex, 9);
   Array last;
   ASSERT_EQ(file_->ReadVideo(last.Out()), S_OK);
   EXPECT_EQ(fake_wmf::PictureIndex(last.bytes()), 9);

@@ -57,7 +57,7 @@ TEST_F(WMVFileClientTest, CreationFailsWhenTheAudioConverterIsNotRegistered) {
   RegisterWMVFileModule();
   ASSERT_EQ(wmvfile_test::RegisterModule(QOV_MPEG2_DECODER_PATH), S_OK);
   ComPtr<IDispatch> file;
-  EXPECT_EQ(Create(file.ReleaseAndGetAddressOf()), static_cast<HRESULT>(0x80040300));
+  EXPECT_EQ(Create(file.ReleaseAndGetAddressOf()), WMVFileResult::Unexpected);
   EXPECT_FALSE(file);
   EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Unexpected error.");
 }
@@ -108,7 +108,7 @@ TEST_F(WMVFileClientTest, OpensAFileAndReadsItsPropertiesByName) {
   EXCEPINFO exception = {};
   // With an exception record to fill, the failure comes back in it.
   EXPECT_EQ(Call(file.Get(), u"OpenFile", DISPATCH_METHOD, {Text(path)}, nullptr, &exception), DISP_E_EXCEPTION);
-  EXPECT_EQ(exception.scode, static_cast<HRESULT>(0x80040307));
+  EXPECT_EQ(exception.scode, WMVFileResult::InvalidOperation);
   EXPECT_EQ(BstrToU16(exception.bstrDescription), u"Invalid operation.");
   SysFreeString(exception.bstrDescription);
   SysFreeString(exception.bstrSource);

@@ -1,8 +1,8 @@
 // Fixture of the WMVFile tests: a fresh class registry in a temporary file for every test, COM
 // initialised on the test thread, and the outside components (AudioConverter, Mpeg2VideoDecoder)
 // registered into it from their built modules, as an installation registers them. Objects are
-// made either straight from the linked class (to see its fields) or, with the WMVFile module
-// registered too, as a client makes them.
+// made either straight from the linked class (to see its state through WMVFileTestAccess) or,
+// with the WMVFile module registered too, as a client makes them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "qovwmv/qovwmvfile.h"
 #include "wmvfile.h"
 #include "wmvfile_media.h"
+#include "wmvfile_test_access.h"
 
 #if !defined(QOV_AUDIO_CONVERTER_PATH) || !defined(QOV_MPEG2_DECODER_PATH) || !defined(QOV_MODULE_PATH)
 #error "the paths of the built modules must be given"
@@ -125,7 +126,7 @@ class CreatedFileTest : public DirectObjectTest {
   }
 
   IWMVFile* file() const { return made_.file.Get(); }
-  qovwmv::CWMVFile& f() const { return *made_.object(); }
+  qovwmv::WMVFileInternals in() const { return qovwmv::WMVFileTestAccess::Of(*made_.object()); }
 
   // The path of a media file; skips nothing: a file ffmpeg cannot make fails the test.
   static std::string Require(const std::string& name) {

@@ -1,6 +1,8 @@
 // The WMVFile object itself: the values of a new object, creation failing without the
-// AudioConverter, what final release gives up and in which order, and the per-object lock.
+// AudioConverter or without its mutex, what final release gives up and in which order, and the
+// per-object lock.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +14,17 @@
 #include "wmf_object_counts.h"
 #include "wmvfile.h"
 #include "wmvfile_fixture.h"
+
+// The mutex service as this test sees it: the layer's own, unless a test makes it fail. The
+// definition here takes the place of the shared layer's for every caller in this program.
+std::atomic<bool> mutexCreationFails{false};
+
+HANDLE CreateMutex(void* attributes, BOOL initialOwner, const char* name) {
+  using Service = HANDLE (*)(void*, BOOL, const char*);
+  static const auto layerService = reinterpret_cast<Service>(dlsym(RTLD_NEXT, "_Z11CreateMutexPviPKc"));
+  if (mutexCreationFails) return nullptr;
+  return layerService(attributes, initialOwner, name);
+}
 
 namespace {
 
@@ -26,7 +39,7 @@ TEST_F(WMVFileObjectTest, NewObjectHoldsItsCreationValues) {
   RegisterComponents();
   DirectObject made = Created();
   ASSERT_TRUE(made.file);
-  const CWMVFile& f = *made.object();
+  const qovwmv::WMVFileInternals f = qovwmv::WMVFileTestAccess::Of(*made.object());
 
   EXPECT_NE(f.mutex, nullptr);
   EXPECT_TRUE(f.audioConverter && f.audioReader && f.videoReader && f.writer && f.profileManager);
@@ -36,67 +49,67 @@ TEST_F(WMVFileObjectTest, NewObjectHoldsItsCreationValues) {
   EXPECT_FALSE(f.frameConverter->autoStrides);
   // The runtime layer offers no codec information yet: the catalogue is empty.
   EXPECT_TRUE(f.codecCatalog->audioCodecs.empty() && f.codecCatalog->videoCodecs.empty());
-  EXPECT_EQ(BstrToU16(f.videoCodecName), u"Windows Media Video 9");
-  EXPECT_EQ(BstrToU16(f.audioCodecName), u"Windows Media Audio 9");
-  EXPECT_EQ(f.profileName, nullptr);
-  EXPECT_FALSE(f.audioMediaType || f.videoMediaType || f.lastFrame || f.decodedFrame || f.repeatCache);
-  EXPECT_EQ(f.audioLeftover.samples, nullptr);
-  EXPECT_TRUE(f.decodedQueue.empty() && f.writeQueue.empty());
+  EXPECT_EQ(BstrToU16(f.videoCodecName.Get()), u"Windows Media Video 9");
+  EXPECT_EQ(BstrToU16(f.audioCodecName.Get()), u"Windows Media Audio 9");
+  EXPECT_FALSE(f.profileName);
+  EXPECT_FALSE(f.file.audioMediaType || f.file.videoMediaType || f.frames.lastFrame || f.frames.decodedFrame ||
+               f.frames.repeatCache);
+  EXPECT_TRUE(f.leftover.samples.empty());
+  EXPECT_TRUE(f.decodedQueue.empty() && f.writing.queue.empty());
 
   struct IntField {
     const char* name;
     int64_t value;
     int64_t expected;
   };
-  const qovwmv::ExtraParameters& p = f.extraParams;
   const IntField ints[] = {
       {"state", f.state, 0},
       {"lastResult", f.lastResult, S_OK},
       {"profileNumber", f.profileNumber, 1},
-      {"profileCount", f.profileCount, 0},
-      {"arrayWidth", f.arrayWidth, 320},
-      {"arrayHeight", f.arrayHeight, 240},
-      {"interleavingRate", f.interleavingRate, 0},
-      {"arrayUnits", f.arrayUnits, 0},
-      {"resizingMode", f.resizingMode, 0},
-      {"audioAfterSeek", f.audioAfterSeek, 1},
-      {"isMpeg2Video", f.isMpeg2Video, 0},
-      {"isMpeg1Audio", f.isMpeg1Audio, 0},
-      {"fileHasAudio", f.fileHasAudio, VARIANT_FALSE},
-      {"fileSeekable", f.fileSeekable, VARIANT_FALSE},
-      {"videoFrameCount", f.videoFrameCount, 0},
-      {"sourceFrameIndex", f.sourceFrameIndex, 0},
-      {"ColorSpace", p.colorSpace, static_cast<int32_t>(0x80000040)},
-      {"ArrayColorSpace", p.arrayColorSpace, static_cast<int32_t>(0x80000040)},
-      {"AspectRatioExist", p.aspectRatioExist, VARIANT_FALSE},
-      {"AspectRatioX", p.aspectRatioX, 0},
-      {"AspectRatioY", p.aspectRatioY, 1},
-      {"ArrayAspectRatioX", p.arrayAspectRatioX, 0},
-      {"ArrayAspectRatioY", p.arrayAspectRatioY, 1},
-      {"BorderGrayScale", p.borderGrayScale, 0},
-      {"CropScale", p.cropScale, 0},
-      {"DeinterlaceEnabled", p.deinterlaceEnabled, VARIANT_FALSE},
-      {"CurrentVideoCodec", p.currentVideoCodec, -1},
-      {"CurrentAudioCodec", p.currentAudioCodec, -1},
-      {"CurrentAudioFormat", p.currentAudioFormat, -1},
-      {"HasVideo", p.hasVideo, VARIANT_TRUE},
-      {"HasAudio", p.hasAudio, VARIANT_TRUE},
-      {"VideoBufferWindow", p.videoBufferWindow, 3000},
-      {"AudioBufferWindow", p.audioBufferWindow, 3000},
-      {"VideoBitrate", p.videoBitrate, 100000},
-      {"VideoQuality", p.videoQuality, 100},
-      {"VideoMaxBitrate", p.videoMaxBitrate, 1000000},
-      {"VideoMaxBuffer", p.videoMaxBuffer, 10000},
-      {"videoWidth", p.videoWidth, 320},
-      {"videoHeight", p.videoHeight, 240},
-      {"VideoKeyInterval", p.videoKeyInterval, 8},
-      {"VideoLanguage", p.videoLanguage, 1033},
-      {"AudioLanguage", p.audioLanguage, 1033},
+      {"profileCount", f.profileTable.count(), 0},
+      {"arrayWidth", f.arrays.width, 320},
+      {"arrayHeight", f.arrays.height, 240},
+      {"interleavingRate", f.settings.interleavingRate, 0},
+      {"arrayUnits", f.settings.arrayUnits, 0},
+      {"resizingMode", f.settings.resizingMode, 0},
+      {"audioAfterSeek", f.audio.audioAfterSeek, 1},
+      {"isMpeg2Video", f.file.isMpeg2Video, 0},
+      {"isMpeg1Audio", f.file.isMpeg1Audio, 0},
+      {"fileHasAudio", f.file.fileHasAudio, VARIANT_FALSE},
+      {"fileSeekable", f.file.fileSeekable, VARIANT_FALSE},
+      {"videoFrameCount", f.file.videoFrameCount, 0},
+      {"sourceFrameIndex", f.video.sourceFrameIndex, 0},
+      {"ColorSpace", f.picture.colorSpace, static_cast<int32_t>(0x80000040)},
+      {"ArrayColorSpace", f.picture.arrayColorSpace, static_cast<int32_t>(0x80000040)},
+      {"AspectRatioExist", f.picture.file.aspectRatioExist, VARIANT_FALSE},
+      {"AspectRatioX", f.picture.file.aspectRatioX, 0},
+      {"AspectRatioY", f.picture.file.aspectRatioY, 1},
+      {"ArrayAspectRatioX", f.picture.file.arrayAspectRatioX, 0},
+      {"ArrayAspectRatioY", f.picture.file.arrayAspectRatioY, 1},
+      {"BorderGrayScale", f.picture.borderGrayScale, 0},
+      {"CropScale", f.picture.cropScale, 0},
+      {"DeinterlaceEnabled", f.picture.file.deinterlaceEnabled, VARIANT_FALSE},
+      {"CurrentVideoCodec", f.encoding.currentVideoCodec, -1},
+      {"CurrentAudioCodec", f.encoding.currentAudioCodec, -1},
+      {"CurrentAudioFormat", f.encoding.currentAudioFormat, -1},
+      {"HasVideo", f.encoding.hasVideo, VARIANT_TRUE},
+      {"HasAudio", f.encoding.hasAudio, VARIANT_TRUE},
+      {"VideoBufferWindow", f.encoding.videoBufferWindow, 3000},
+      {"AudioBufferWindow", f.encoding.audioBufferWindow, 3000},
+      {"VideoBitrate", f.encoding.videoBitrate, 100000},
+      {"VideoQuality", f.encoding.videoQuality, 100},
+      {"VideoMaxBitrate", f.encoding.videoMaxBitrate, 1000000},
+      {"VideoMaxBuffer", f.encoding.videoMaxBuffer, 10000},
+      {"videoWidth", f.encoding.videoWidth, 320},
+      {"videoHeight", f.encoding.videoHeight, 240},
+      {"VideoKeyInterval", f.encoding.videoKeyInterval, 8},
+      {"VideoLanguage", f.encoding.videoLanguage, 1033},
+      {"AudioLanguage", f.encoding.audioLanguage, 1033},
   };
   for (const IntField& field : ints) EXPECT_EQ(field.value, field.expected) << field.name;
-  EXPECT_EQ(f.arrayFrameRate, 30.0);
-  EXPECT_EQ(p.videoFrameRate, 30.0);
-  EXPECT_EQ(f.sourceFrameRate, 0.0);
+  EXPECT_EQ(f.arrays.frameRate, 30.0);
+  EXPECT_EQ(f.encoding.videoFrameRate, 30.0);
+  EXPECT_EQ(f.file.sourceFrameRate, 0.0);
 
   // The same through the vtable, in state 0.
   LONG value = -7;
@@ -105,7 +118,7 @@ TEST_F(WMVFileObjectTest, NewObjectHoldsItsCreationValues) {
   BSTR name = nullptr;
   ASSERT_EQ(made.file->get_videoCodecName(&name), S_OK);
   EXPECT_EQ(BstrToU16(name), u"Windows Media Video 9");
-  EXPECT_NE(name, f.videoCodecName) << "a copy, not the object's own string";
+  EXPECT_NE(name, f.videoCodecName.Get()) << "a copy, not the object's own string";
   SysFreeString(name);
   VARIANT_BOOL indexed = VARIANT_TRUE;
   ASSERT_EQ(made.file->IsWMVFileIndexed(&indexed), S_OK);
@@ -117,11 +130,28 @@ TEST_F(WMVFileObjectTest, CreationFailsWithoutTheAudioConverterAndLeavesNothingB
   ASSERT_EQ(wmvfile_test::RegisterModule(QOV_MPEG2_DECODER_PATH), S_OK);
   const long runtimeObjects = wmf::ObjectCounts().Objects();
   DirectObject made;
-  EXPECT_EQ(Create(&made), static_cast<HRESULT>(0x80040300));
+  EXPECT_EQ(Create(&made), WMVFileResult::Unexpected);
   EXPECT_FALSE(made.file);
   EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Unexpected error.");
   EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects);
   EXPECT_EQ(counts_.Objects(), 0);
+}
+
+// Without its lock the object would run every method unlocked: it is not made.
+TEST_F(WMVFileObjectTest, CreationFailsWhenTheMutexCannotBeMade) {
+  RegisterComponents();
+  const long runtimeObjects = wmf::ObjectCounts().Objects();
+  mutexCreationFails = true;
+  DirectObject made;
+  const HRESULT created = Create(&made);
+  mutexCreationFails = false;
+  EXPECT_EQ(created, WMVFileResult::Unexpected);
+  EXPECT_FALSE(made.file);
+  EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Unexpected error.");
+  EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects);
+  EXPECT_EQ(counts_.Objects(), 0);
+  // The next object gets its mutex again.
+  EXPECT_TRUE(Created().file);
 }
 
 TEST_F(WMVFileObjectTest, FinalReleaseGivesUpEverythingInOrderWithoutEndingTheWriting) {
@@ -129,7 +159,7 @@ TEST_F(WMVFileObjectTest, FinalReleaseGivesUpEverythingInOrderWithoutEndingTheWr
   const long runtimeObjects = wmf::ObjectCounts().Objects();
   DirectObject made = Created();
   ASSERT_TRUE(made.file);
-  CWMVFile& f = *made.object();
+  const qovwmv::WMVFileInternals f = qovwmv::WMVFileTestAccess::Of(*made.object());
   // The object's own objects are swapped for stand-ins that log their release.
   ReleaseLog log;
   int endWritingCalls = 0;
@@ -176,15 +206,15 @@ TEST_F(WMVFileLockTest, ANestedCallOnTheSameThreadDoesNotBlock) {
   IWMVFile* file = made.file.Get();
   HRESULT nested = E_FAIL;
   LONG rate = -1;
-  made.object()->audioReader.Attach(
+  qovwmv::WMVFileTestAccess::Of(*made.object()).audioReader.Attach(
       new wmvfile_test::HookReader("audioReader", nullptr, [&] { nested = file->get_InterleavingRate(&rate); }));
   BSTR name = SysAllocString(u"anything.wmv");
-  EXPECT_EQ(file->OpenFile(name), static_cast<HRESULT>(0x80040304));
+  EXPECT_EQ(file->OpenFile(name), WMVFileResult::FileFormat);
   SysFreeString(name);
   EXPECT_EQ(nested, S_OK);
   EXPECT_EQ(rate, 0);
   // The reader that failed was replaced by a real one.
-  EXPECT_TRUE(made.object()->audioReader);
+  EXPECT_TRUE(qovwmv::WMVFileTestAccess::Of(*made.object()).audioReader);
 }
 
 TEST_F(WMVFileLockTest, ASecondThreadWaitsUntilTheFirstHasReturnedButAnotherObjectDoesNot) {
@@ -195,7 +225,7 @@ TEST_F(WMVFileLockTest, ASecondThreadWaitsUntilTheFirstHasReturnedButAnotherObje
   std::promise<void> inside;
   std::promise<void> letGo;
   std::shared_future<void> letGoSignal = letGo.get_future().share();
-  first.object()->audioReader.Attach(new wmvfile_test::HookReader("audioReader", nullptr, [&] {
+  qovwmv::WMVFileTestAccess::Of(*first.object()).audioReader.Attach(new wmvfile_test::HookReader("audioReader", nullptr, [&] {
     inside.set_value();
     letGoSignal.wait();
   }));

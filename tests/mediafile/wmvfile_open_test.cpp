@@ -16,11 +16,6 @@ using wmvfile_test::DirectObject;
 using wmvfile_test::Media;
 using wmvfile_test::OpenPath;
 
-constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80040307);
-constexpr HRESULT kFileFormatError = static_cast<HRESULT>(0x80040304);
-constexpr HRESULT kFileAccessError = static_cast<HRESULT>(0x80040303);
-constexpr HRESULT kControlNotInstalled = static_cast<HRESULT>(0x80040309);
-
 // The extent of each dimension of an array, first dimension first.
 std::vector<LONG> Extents(SAFEARRAY* array) {
   std::vector<LONG> extents;
@@ -45,29 +40,29 @@ class WMVFileOpenTest : public wmvfile_test::CreatedFileTest {};
 TEST_F(WMVFileOpenTest, OpeningAPlainFileSetsUpStreamsConverterAndFrameArrays) {
   const std::string path = Require("wmv2_wma_25.wmv");
   ASSERT_EQ(OpenPath(file(), path), S_OK);
-  EXPECT_EQ(f().state, qovwmv::kFileReading);
-  EXPECT_TRUE(f().fileHasAudio && f().fileHasVideo && f().fileSeekable);
-  EXPECT_FALSE(f().isMpeg2Video || f().isMpeg1Audio);
-  ASSERT_TRUE(f().audioMediaType && f().videoMediaType);
-  EXPECT_NE(f().audioStreamNumber, f().videoStreamNumber);
-  EXPECT_EQ(f().sourceWaveFormat.nSamplesPerSec, 44100u);
-  EXPECT_EQ(f().sourceWaveFormat.nChannels, 2);
+  EXPECT_EQ(in().state, qovwmv::kFileReading);
+  EXPECT_TRUE(in().file.fileHasAudio && in().file.fileHasVideo && in().file.fileSeekable);
+  EXPECT_FALSE(in().file.isMpeg2Video || in().file.isMpeg1Audio);
+  ASSERT_TRUE(in().file.audioMediaType.Get() && in().file.videoMediaType.Get());
+  EXPECT_NE(in().file.audioStreamNumber, in().file.videoStreamNumber);
+  EXPECT_EQ(in().file.sourceWaveFormat.nSamplesPerSec, 44100u);
+  EXPECT_EQ(in().file.sourceWaveFormat.nChannels, 2);
 
   // The array format follows the file.
-  EXPECT_EQ(f().arrayWidth, 174);
-  EXPECT_EQ(f().arrayHeight, 142);
-  EXPECT_EQ(f().arrayFrameRate, 25.0);
-  EXPECT_EQ(f().arrayAudioFrequency, 44100);
-  EXPECT_EQ(f().arrayChannelCode, 2);
-  EXPECT_EQ(f().arrayFrameIndex, 0);
-  EXPECT_EQ(f().heldEndMs, 0);
-  EXPECT_TRUE(f().fetchNeeded);
-  EXPECT_EQ(f().extraParams.aspectRatioX, 174);
-  EXPECT_EQ(f().extraParams.aspectRatioY, 142);
-  EXPECT_EQ(f().extraParams.colorSpace, static_cast<int32_t>(0x80000200));
+  EXPECT_EQ(in().arrays.width, 174);
+  EXPECT_EQ(in().arrays.height, 142);
+  EXPECT_EQ(in().arrays.frameRate, 25.0);
+  EXPECT_EQ(in().arrays.audioFrequency, 44100);
+  EXPECT_EQ(in().arrays.channelCode, 2);
+  EXPECT_EQ(in().video.arrayFrameIndex, 0);
+  EXPECT_EQ(in().held.heldEndMs, 0);
+  EXPECT_TRUE(in().held.fetchNeeded);
+  EXPECT_EQ(in().picture.file.aspectRatioX, 174);
+  EXPECT_EQ(in().picture.file.aspectRatioY, 142);
+  EXPECT_EQ(in().picture.colorSpace, static_cast<int32_t>(0x80000200));
 
   // File side: bottom-up BGR with rows padded to 4 bytes; array side: default strides.
-  const CFrameConverter& converter = *f().frameConverter;
+  const CFrameConverter& converter = *in().frameConverter;
   EXPECT_FALSE(converter.autoStrides);
   EXPECT_EQ(converter.sourceFormat.colorSpace, static_cast<int32_t>(0x80000200));
   EXPECT_EQ(converter.sourceFormat.stride[0], 524);  // 174 × 3 = 522, padded
@@ -84,28 +79,28 @@ TEST_F(WMVFileOpenTest, OpeningAPlainFileSetsUpStreamsConverterAndFrameArrays) {
   EXPECT_FALSE(converter.deinterlace);
 
   const std::vector<LONG> pictureExtents = {4, 174, 142};
-  for (SAFEARRAY* array : {f().lastFrame, f().decodedFrame, f().repeatCache}) {
+  for (SAFEARRAY* array : {in().frames.lastFrame.Get(), in().frames.decodedFrame.Get(), in().frames.repeatCache.Get()}) {
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(Extents(array), pictureExtents);
   }
-  EXPECT_NE(f().lastFrame, f().decodedFrame);
-  EXPECT_NE(f().decodedFrame, f().repeatCache);
+  EXPECT_NE(in().frames.lastFrame.Get(), in().frames.decodedFrame.Get());
+  EXPECT_NE(in().frames.decodedFrame.Get(), in().frames.repeatCache.Get());
 }
 
 TEST_F(WMVFileOpenTest, OpeningInAWrongStateFailsAndChangesNothing) {
   ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
-  WM_MEDIA_TYPE* videoType = f().videoMediaType;
-  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_2997.wmv")), kInvalidOperation);
+  WM_MEDIA_TYPE* videoType = in().file.videoMediaType.Get();
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_2997.wmv")), WMVFileResult::InvalidOperation);
   EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Invalid operation.");
-  EXPECT_EQ(f().state, qovwmv::kFileReading);
-  EXPECT_EQ(f().videoMediaType, videoType);
-  EXPECT_EQ(f().arrayWidth, 174);
+  EXPECT_EQ(in().state, qovwmv::kFileReading);
+  EXPECT_EQ(in().file.videoMediaType.Get(), videoType);
+  EXPECT_EQ(in().arrays.width, 174);
   ASSERT_EQ(file()->CloseFile(), S_OK);
 
-  f().state = qovwmv::kFileWriting;
-  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), kInvalidOperation);
-  EXPECT_EQ(f().state, qovwmv::kFileWriting);
-  f().state = qovwmv::kFileClosed;
+  in().state = qovwmv::kFileWriting;
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), WMVFileResult::InvalidOperation);
+  EXPECT_EQ(in().state, qovwmv::kFileWriting);
+  in().state = qovwmv::kFileClosed;
 }
 
 TEST_F(WMVFileOpenTest, AFileTheReaderCannotOpenIsAFormatErrorAndItsReaderIsReplaced) {
@@ -122,15 +117,15 @@ TEST_F(WMVFileOpenTest, AFileTheReaderCannotOpenIsAFormatErrorAndItsReaderIsRepl
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Held here so that a new reader cannot take the old one's address.
-    const ComPtr<IWMSyncReader> audioBefore = f().audioReader;
-    const ComPtr<IWMSyncReader> videoBefore = f().videoReader;
-    EXPECT_EQ(OpenPath(file(), c.path), kFileFormatError);
+    const ComPtr<IWMSyncReader> audioBefore = in().audioReader;
+    const ComPtr<IWMSyncReader> videoBefore = in().videoReader;
+    EXPECT_EQ(OpenPath(file(), c.path), WMVFileResult::FileFormat);
     EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"File format error.");
-    EXPECT_EQ(f().state, qovwmv::kFileClosed);
-    ASSERT_TRUE(f().audioReader);
-    EXPECT_NE(f().audioReader.Get(), audioBefore.Get()) << "the reader that failed was replaced";
+    EXPECT_EQ(in().state, qovwmv::kFileClosed);
+    ASSERT_TRUE(in().audioReader);
+    EXPECT_NE(in().audioReader.Get(), audioBefore.Get()) << "the reader that failed was replaced";
     EXPECT_EQ(References(audioBefore.Get()), 1u) << "and released";
-    EXPECT_EQ(f().videoReader.Get(), videoBefore.Get()) << "the video reader was never asked";
+    EXPECT_EQ(in().videoReader.Get(), videoBefore.Get()) << "the video reader was never asked";
   }
   // The object opens the next file with its new reader.
   EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
@@ -138,33 +133,33 @@ TEST_F(WMVFileOpenTest, AFileTheReaderCannotOpenIsAFormatErrorAndItsReaderIsRepl
 
 TEST_F(WMVFileOpenTest, AudioOnlyAndVideoOnlyFilesLeaveTheOtherSideEmpty) {
   ASSERT_EQ(OpenPath(file(), Require("audio_only.wma")), S_OK);
-  EXPECT_TRUE(f().fileHasAudio);
-  EXPECT_FALSE(f().fileHasVideo);
-  EXPECT_EQ(f().arrayWidth, 0);
-  EXPECT_EQ(f().arrayHeight, 0);
-  EXPECT_EQ(f().videoFrameCount, 0);
-  EXPECT_EQ(f().videoMediaType, nullptr);
+  EXPECT_TRUE(in().file.fileHasAudio);
+  EXPECT_FALSE(in().file.fileHasVideo);
+  EXPECT_EQ(in().arrays.width, 0);
+  EXPECT_EQ(in().arrays.height, 0);
+  EXPECT_EQ(in().file.videoFrameCount, 0);
+  EXPECT_EQ(in().file.videoMediaType.Get(), nullptr);
   const std::vector<LONG> empty = {4, 0, 0};
-  ASSERT_NE(f().lastFrame, nullptr);
-  EXPECT_EQ(Extents(f().lastFrame), empty);
-  EXPECT_EQ(f().arrayAudioFrequency, 44100);
+  ASSERT_NE(in().frames.lastFrame.Get(), nullptr);
+  EXPECT_EQ(Extents(in().frames.lastFrame.Get()), empty);
+  EXPECT_EQ(in().arrays.audioFrequency, 44100);
   ASSERT_EQ(file()->CloseFile(), S_OK);
 
   ASSERT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
-  EXPECT_FALSE(f().fileHasAudio);
-  EXPECT_TRUE(f().fileHasVideo);
-  EXPECT_EQ(f().arrayAudioFrequency, 0);
-  EXPECT_EQ(f().arrayChannelCode, 0);
-  EXPECT_EQ(f().audioMediaType, nullptr);
-  EXPECT_EQ(f().arrayWidth, 176);
-  EXPECT_EQ(f().arrayFrameRate, 25.0);
+  EXPECT_FALSE(in().file.fileHasAudio);
+  EXPECT_TRUE(in().file.fileHasVideo);
+  EXPECT_EQ(in().arrays.audioFrequency, 0);
+  EXPECT_EQ(in().arrays.channelCode, 0);
+  EXPECT_EQ(in().file.audioMediaType.Get(), nullptr);
+  EXPECT_EQ(in().arrays.width, 176);
+  EXPECT_EQ(in().arrays.frameRate, 25.0);
 }
 
 TEST_F(WMVFileOpenTest, WithoutAnAudioConverterAFileWithAudioCannotBeOpened) {
-  f().audioConverter.Reset();
-  EXPECT_EQ(OpenPath(file(), Require("audio_only.wma")), kControlNotInstalled);
+  in().audioConverter.Reset();
+  EXPECT_EQ(OpenPath(file(), Require("audio_only.wma")), WMVFileResult::NotInstalled);
   EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Control not installed.");
-  EXPECT_EQ(f().state, qovwmv::kFileClosed);
+  EXPECT_EQ(in().state, qovwmv::kFileClosed);
   ASSERT_EQ(file()->CloseFile(), S_OK);
   // A file without audio does not need it.
   EXPECT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
@@ -172,10 +167,10 @@ TEST_F(WMVFileOpenTest, WithoutAnAudioConverterAFileWithAudioCannotBeOpened) {
 
 TEST_F(WMVFileOpenTest, AFailedOpeningLeavesNothingThatTheNextOpeningTakesOver) {
   // A state-0 audio format for writing must not become the audio of a file without audio.
-  f().sourceWaveFormat.nSamplesPerSec = 22050;
-  f().sourceWaveFormat.nChannels = 2;
+  in().file.sourceWaveFormat.nSamplesPerSec = 22050;
+  in().file.sourceWaveFormat.nChannels = 2;
   ASSERT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
-  EXPECT_EQ(f().arrayAudioFrequency, 0);
+  EXPECT_EQ(in().arrays.audioFrequency, 0);
   LONG frequency = -1;
   ASSERT_EQ(file()->get_audioFrequency(&frequency), S_OK);
   EXPECT_EQ(frequency, 0);
@@ -183,11 +178,11 @@ TEST_F(WMVFileOpenTest, AFailedOpeningLeavesNothingThatTheNextOpeningTakesOver) 
 
   // An opening that failed after reading the stream list leaves that file's audio bitrate
   // behind; a file without audio opened next reports none.
-  const ComPtr<IAudioConverter> converter = f().audioConverter;
-  f().audioConverter.Reset();
-  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), kControlNotInstalled);
-  EXPECT_EQ(f().audioBitrate, 128000);
-  f().audioConverter = converter;
+  const ComPtr<IAudioConverter> converter = in().audioConverter;
+  in().audioConverter.Reset();
+  EXPECT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), WMVFileResult::NotInstalled);
+  EXPECT_EQ(in().file.audioBitrate, 128000);
+  in().audioConverter = converter;
   ASSERT_EQ(OpenPath(file(), Require("video_only.wmv")), S_OK);
   LONG audioBitrate = -1;
   ASSERT_EQ(file()->get_audioBitrate(&audioBitrate), S_OK);
@@ -199,52 +194,52 @@ TEST_F(WMVFileOpenTest, ClosingPutsThePerFileStateBackAndKeepsTheSettings) {
   ASSERT_EQ(file()->put_InterleavingRate(CWMVFile::kArrayUnitsOn), S_OK);
   ASSERT_EQ(file()->put_ResizingMode(2), S_OK);
   ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
-  f().extraParams.arrayAspectRatioX = 16;
-  f().extraParams.arrayAspectRatioY = 9;
-  f().profileNumber = 5;
-  const ComPtr<IWMSyncReader> audioReader = f().audioReader;
-  const ComPtr<IWMSyncReader> videoReader = f().videoReader;
+  in().picture.file.arrayAspectRatioX = 16;
+  in().picture.file.arrayAspectRatioY = 9;
+  in().profileNumber = 5;
+  const ComPtr<IWMSyncReader> audioReader = in().audioReader;
+  const ComPtr<IWMSyncReader> videoReader = in().videoReader;
 
   ASSERT_EQ(file()->CloseFile(), S_OK);
-  EXPECT_EQ(f().state, qovwmv::kFileClosed);
-  EXPECT_FALSE(f().audioMediaType || f().videoMediaType || f().lastFrame || f().decodedFrame || f().repeatCache);
-  EXPECT_EQ(f().audioLeftover.samples, nullptr);
-  EXPECT_FALSE(f().fileHasAudio || f().fileHasVideo || f().fileSeekable);
-  EXPECT_EQ(f().profileNumber, 1);
-  EXPECT_EQ(f().sourceFrameRate, 0.0);
-  EXPECT_EQ(f().videoFrameCount, 0);
-  EXPECT_EQ(f().extraParams.arrayAspectRatioX, 0);
-  EXPECT_EQ(f().extraParams.arrayAspectRatioY, 1);
-  EXPECT_EQ(f().extraParams.aspectRatioX, 0);
-  EXPECT_EQ(f().extraParams.aspectRatioY, 1);
+  EXPECT_EQ(in().state, qovwmv::kFileClosed);
+  EXPECT_FALSE(in().file.audioMediaType.Get() || in().file.videoMediaType.Get() || in().frames.lastFrame.Get() || in().frames.decodedFrame.Get() || in().frames.repeatCache.Get());
+  EXPECT_EQ(in().leftover.samples.data(), nullptr);
+  EXPECT_FALSE(in().file.fileHasAudio || in().file.fileHasVideo || in().file.fileSeekable);
+  EXPECT_EQ(in().profileNumber, 1);
+  EXPECT_EQ(in().file.sourceFrameRate, 0.0);
+  EXPECT_EQ(in().file.videoFrameCount, 0);
+  EXPECT_EQ(in().picture.file.arrayAspectRatioX, 0);
+  EXPECT_EQ(in().picture.file.arrayAspectRatioY, 1);
+  EXPECT_EQ(in().picture.file.aspectRatioX, 0);
+  EXPECT_EQ(in().picture.file.aspectRatioY, 1);
   // A seekable file keeps its readers.
-  EXPECT_EQ(f().audioReader.Get(), audioReader.Get());
-  EXPECT_EQ(f().videoReader.Get(), videoReader.Get());
+  EXPECT_EQ(in().audioReader.Get(), audioReader.Get());
+  EXPECT_EQ(in().videoReader.Get(), videoReader.Get());
   // What closing leaves alone: the array format, the codec names and the switches.
-  EXPECT_EQ(f().arrayWidth, 174);
-  EXPECT_EQ(f().interleavingRate, 12);
-  EXPECT_TRUE(f().arrayUnits);
-  EXPECT_EQ(f().resizingMode, 2);
-  EXPECT_EQ(f().frameConverter->resizingMode, 2);
+  EXPECT_EQ(in().arrays.width, 174);
+  EXPECT_EQ(in().settings.interleavingRate, 12);
+  EXPECT_TRUE(in().settings.arrayUnits);
+  EXPECT_EQ(in().settings.resizingMode, 2);
+  EXPECT_EQ(in().frameConverter->resizingMode, 2);
 
   // Closing a closed object changes nothing.
-  f().profileNumber = 7;
+  in().profileNumber = 7;
   EXPECT_EQ(file()->CloseFile(), S_OK);
-  EXPECT_EQ(f().profileNumber, 7);
+  EXPECT_EQ(in().profileNumber, 7);
 }
 
 TEST_F(WMVFileOpenTest, AFileThatCannotSeekGetsBothReadersReplacedAtClosing) {
   ASSERT_EQ(OpenPath(file(), Require("piped.wmv")), S_OK);
-  EXPECT_FALSE(f().fileSeekable);
+  EXPECT_FALSE(in().file.fileSeekable);
   VARIANT_BOOL indexed = VARIANT_TRUE;
   ASSERT_EQ(file()->IsWMVFileIndexed(&indexed), S_OK);
   EXPECT_EQ(indexed, VARIANT_FALSE);
-  const ComPtr<IWMSyncReader> audioReader = f().audioReader;
-  const ComPtr<IWMSyncReader> videoReader = f().videoReader;
+  const ComPtr<IWMSyncReader> audioReader = in().audioReader;
+  const ComPtr<IWMSyncReader> videoReader = in().videoReader;
   ASSERT_EQ(file()->CloseFile(), S_OK);
-  ASSERT_TRUE(f().audioReader && f().videoReader);
-  EXPECT_NE(f().audioReader.Get(), audioReader.Get());
-  EXPECT_NE(f().videoReader.Get(), videoReader.Get());
+  ASSERT_TRUE(in().audioReader && in().videoReader);
+  EXPECT_NE(in().audioReader.Get(), audioReader.Get());
+  EXPECT_NE(in().videoReader.Get(), videoReader.Get());
   EXPECT_EQ(References(audioReader.Get()), 1u) << "the old readers were released";
   EXPECT_EQ(References(videoReader.Get()), 1u);
   // The fresh readers open the next file.
@@ -255,33 +250,33 @@ TEST_F(WMVFileOpenTest, AnMpeg2VideoFileIsDecodedThroughTheDecoderAndDeinterlace
   const std::string path = Require("mpeg2.wmv");
   const wmvfile_test::ProbedFile probed = wmvfile_test::ProbeFile(path);
   ASSERT_EQ(OpenPath(file(), path), S_OK);
-  EXPECT_TRUE(f().isMpeg2Video);
-  ASSERT_TRUE(f().mpeg2Decoder);
-  EXPECT_EQ(BstrToU16(f().videoCodecName), u"MPEG2 video");
-  EXPECT_EQ(f().extraParams.colorSpace, 2);
-  EXPECT_EQ(f().extraParams.deinterlaceEnabled, VARIANT_TRUE);
-  EXPECT_TRUE(f().frameConverter->deinterlace);
-  EXPECT_EQ(f().sourceVideoHeader.biWidth, probed.video.Int("width"));
-  EXPECT_EQ(f().sourceVideoHeader.biHeight, probed.video.Int("height"));
-  EXPECT_NEAR(f().sourceFrameRate, wmvfile_test::Rate(probed.video.Get("r_frame_rate")), 1e-9);
+  EXPECT_TRUE(in().file.isMpeg2Video);
+  ASSERT_TRUE(in().mpeg2Decoder);
+  EXPECT_EQ(BstrToU16(in().videoCodecName.Get()), u"MPEG2 video");
+  EXPECT_EQ(in().picture.colorSpace, 2);
+  EXPECT_EQ(in().picture.file.deinterlaceEnabled, VARIANT_TRUE);
+  EXPECT_TRUE(in().frameConverter->deinterlace);
+  EXPECT_EQ(in().file.sourceVideoHeader.biWidth, probed.video.Int("width"));
+  EXPECT_EQ(in().file.sourceVideoHeader.biHeight, probed.video.Int("height"));
+  EXPECT_NEAR(in().file.sourceFrameRate, wmvfile_test::Rate(probed.video.Get("r_frame_rate")), 1e-9);
   // The decoder gave the display aspect (4:3 for 176 × 144 MPEG-2 written by ffmpeg, or the
   // picture's own ratio: either way what the decoder reported).
-  EXPECT_EQ(f().extraParams.aspectRatioExist, VARIANT_TRUE);
-  EXPECT_GT(f().extraParams.aspectRatioX, 0);
-  EXPECT_GT(f().extraParams.aspectRatioY, 0);
-  const FrameFormat& source = f().frameConverter->sourceFormat;
+  EXPECT_EQ(in().picture.file.aspectRatioExist, VARIANT_TRUE);
+  EXPECT_GT(in().picture.file.aspectRatioX, 0);
+  EXPECT_GT(in().picture.file.aspectRatioY, 0);
+  const FrameFormat& source = in().frameConverter->sourceFormat;
   EXPECT_EQ(source.colorSpace, 2);
   EXPECT_EQ(source.stride[0], 176);
   EXPECT_EQ(source.stride[1], 88);
   EXPECT_EQ(source.stride[2], 88);
-  IMpeg2VideoDecoder* decoder = f().mpeg2Decoder.Get();
+  IMpeg2VideoDecoder* decoder = in().mpeg2Decoder.Get();
 
   ASSERT_EQ(file()->CloseFile(), S_OK);
-  EXPECT_EQ(f().extraParams.deinterlaceEnabled, VARIANT_FALSE);
-  EXPECT_EQ(f().mpeg2Decoder.Get(), decoder) << "the decoder stays for the object's life";
+  EXPECT_EQ(in().picture.file.deinterlaceEnabled, VARIANT_FALSE);
+  EXPECT_EQ(in().mpeg2Decoder.Get(), decoder) << "the decoder stays for the object's life";
   // The next MPEG-2 file uses the same decoder.
   ASSERT_EQ(OpenPath(file(), path), S_OK);
-  EXPECT_EQ(f().mpeg2Decoder.Get(), decoder);
+  EXPECT_EQ(in().mpeg2Decoder.Get(), decoder);
 }
 
 class WMVFileIsWMVFileTest : public WMVFileOpenTest {
@@ -321,18 +316,18 @@ TEST_F(WMVFileIsWMVFileTest, AFileThatCannotBeOpenedIsAnAccessErrorAndWorksInEve
   for (const std::string& path : {directory_ + "/missing.wmv", directory_}) {
     SCOPED_TRACE(path);
     VARIANT_BOOL result = 7;
-    EXPECT_EQ(IsWMV(path, &result), kFileAccessError);
+    EXPECT_EQ(IsWMV(path, &result), WMVFileResult::FileAccess);
     EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"File access error.");
     EXPECT_EQ(result, 7) << "Result is not written";
   }
   VARIANT_BOOL result = 7;
-  EXPECT_EQ(file()->IsWMVFile(nullptr, &result), kFileAccessError);
+  EXPECT_EQ(file()->IsWMVFile(nullptr, &result), WMVFileResult::FileAccess);
   // While a file is open, and without touching it.
   ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
   ASSERT_EQ(IsWMV(Require("audio_only.wma"), &result), S_OK);
   EXPECT_EQ(result, VARIANT_TRUE);
-  EXPECT_EQ(f().state, qovwmv::kFileReading);
-  EXPECT_EQ(f().arrayWidth, 174);
+  EXPECT_EQ(in().state, qovwmv::kFileReading);
+  EXPECT_EQ(in().arrays.width, 174);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(WMVFilePropertiesTest, EveryPropertyInEveryState) {
 
 TEST_F(WMVFilePropertiesTest, OutsideReadingTheSelectedProfileIsReported) {
   // What a profile selection leaves in the object (selection itself comes with the profile table).
-  qovwmv::CurrentProfile& profile = f().currentProfile;
+  qovwmv::CurrentProfile& profile = in().currentProfile;
   profile = {VARIANT_TRUE, VARIANT_FALSE, 15.0, 640, 480, 300000, 32000, 6, 64000};
   const Properties p = Read(file());
   EXPECT_EQ(p.hasAudio, VARIANT_TRUE);
@@ -171,9 +171,9 @@ TEST_F(WMVFilePropertiesTest, OutsideReadingTheSelectedProfileIsReported) {
   EXPECT_EQ(p.channels, 9) << "the channel value of 6 interleaved channels";
   EXPECT_EQ(p.audioBitrate, 64000);
   // While a file is open for writing too.
-  f().state = qovwmv::kFileWriting;
+  in().state = qovwmv::kFileWriting;
   EXPECT_EQ(Read(file()).width, 640);
-  f().state = qovwmv::kFileClosed;
+  in().state = qovwmv::kFileClosed;
 }
 
 TEST_F(WMVFilePropertiesTest, NullOutPointersAreRefused) {
@@ -181,7 +181,7 @@ TEST_F(WMVFilePropertiesTest, NullOutPointersAreRefused) {
   EXPECT_EQ(file()->get_videoFrameRate(nullptr), E_POINTER);
   EXPECT_EQ(file()->get_audioCodecName(nullptr), E_POINTER);
   EXPECT_EQ(file()->GetKeyFrameNum(0, nullptr), E_POINTER);
-  EXPECT_EQ(file()->IsWMVFile(nullptr, nullptr), static_cast<HRESULT>(0x80040303));
+  EXPECT_EQ(file()->IsWMVFile(nullptr, nullptr), WMVFileResult::FileAccess);
 }
 
 TEST_F(WMVFilePropertiesTest, CodecNamesAreCopiesAndNullStaysNull) {
@@ -189,21 +189,20 @@ TEST_F(WMVFilePropertiesTest, CodecNamesAreCopiesAndNullStaysNull) {
   BSTR video = nullptr, audio = nullptr;
   ASSERT_EQ(file()->get_videoCodecName(&video), S_OK);
   ASSERT_EQ(file()->get_audioCodecName(&audio), S_OK);
-  EXPECT_EQ(BstrToU16(video), BstrToU16(f().videoCodecName));
-  EXPECT_EQ(BstrToU16(audio), BstrToU16(f().audioCodecName));
-  EXPECT_NE(video, f().videoCodecName);
+  EXPECT_EQ(BstrToU16(video), BstrToU16(in().videoCodecName.Get()));
+  EXPECT_EQ(BstrToU16(audio), BstrToU16(in().audioCodecName.Get()));
+  EXPECT_NE(video, in().videoCodecName.Get());
   SysFreeString(video);
   SysFreeString(audio);
   ASSERT_EQ(file()->CloseFile(), S_OK);
   // Closing keeps the names of the file.
-  EXPECT_NE(f().videoCodecName, nullptr);
+  EXPECT_NE(in().videoCodecName.Get(), nullptr);
 
   // A profile that was never given to the writer has no name.
   BSTR profileName = reinterpret_cast<BSTR>(1);
   ASSERT_EQ(file()->GetWMVProfileName(&profileName), S_OK);
   EXPECT_EQ(profileName, nullptr);
-  SysFreeString(f().videoCodecName);
-  f().videoCodecName = nullptr;
+  in().videoCodecName.Reset();
   ASSERT_EQ(file()->get_videoCodecName(&video), S_OK);
   EXPECT_EQ(video, nullptr);
 }
@@ -232,22 +231,22 @@ TEST_F(WMVFilePropertiesTest, InterleavingRateStoresZeroTo76AndSwitchesArrayUnit
     LONG rate = -1;
     ASSERT_EQ(file()->get_InterleavingRate(&rate), S_OK);
     EXPECT_EQ(rate, put.rateAfter);
-    EXPECT_EQ(f().arrayUnits, put.unitsAfter);
+    EXPECT_EQ(in().settings.arrayUnits, put.unitsAfter);
   }
 }
 
 TEST_F(WMVFilePropertiesTest, ArrayUnitsReportCountsAndPositionsAtTheArrayRates) {
   const std::string path = Require("wmv2_wma_25.wmv");
   ASSERT_EQ(OpenPath(file(), path), S_OK);
-  const LONG fileFrames = f().videoFrameCount;
-  const LONG fileSamples = f().audioSampleCount;
+  const LONG fileFrames = in().file.videoFrameCount;
+  const LONG fileSamples = in().file.audioSampleCount;
   ASSERT_GT(fileFrames, 0);
   // The array formats as a client sets them before reading (and positions after some reading).
-  f().arrayFrameRate = 30.0;
-  f().arrayAudioFrequency = 22050;
-  f().sourceFrameIndex = 10;
-  f().arrayFrameIndex = 12;
-  f().audioSamplePos = 44101;
+  in().arrays.frameRate = 30.0;
+  in().arrays.audioFrequency = 22050;
+  in().video.sourceFrameIndex = 10;
+  in().video.arrayFrameIndex = 12;
+  in().audio.audioSamplePos = 44101;
 
   struct Reading {
     const char* what;
@@ -269,26 +268,26 @@ TEST_F(WMVFilePropertiesTest, ArrayUnitsReportCountsAndPositionsAtTheArrayRates)
 
   // With equal rates array units change nothing.
   ASSERT_EQ(file()->put_InterleavingRate(CWMVFile::kArrayUnitsOn), S_OK);
-  f().arrayFrameRate = 25.0;
-  f().arrayAudioFrequency = 44100;
+  in().arrays.frameRate = 25.0;
+  in().arrays.audioFrequency = 44100;
   Properties p = Read(file());
   EXPECT_EQ(p.framesCount, fileFrames);
   EXPECT_EQ(p.videoFrame, 10);
   EXPECT_EQ(p.samplesCount, fileSamples);
   // An array rate that is no number counts as different; the count is then no number either
   // and reads 0 rather than an undefined value.
-  f().arrayFrameRate = std::nan("");
+  in().arrays.frameRate = std::nan("");
   p = Read(file());
   EXPECT_EQ(p.videoFrame, 12);
   EXPECT_EQ(p.framesCount, 0);
 
   // Outside reading the switch does not act.
   ASSERT_EQ(file()->CloseFile(), S_OK);
-  f().arrayFrameRate = 30.0;
-  f().videoFrameCount = 250;
-  f().sourceFrameRate = 25.0;
+  in().arrays.frameRate = 30.0;
+  in().file.videoFrameCount = 250;
+  in().file.sourceFrameRate = 25.0;
   EXPECT_EQ(Read(file()).framesCount, 250);
-  EXPECT_TRUE(f().arrayUnits) << "closing keeps the switch";
+  EXPECT_TRUE(in().settings.arrayUnits) << "closing keeps the switch";
 }
 
 TEST_F(WMVFilePropertiesTest, ResizingModeOutsideItsRangeBecomesZeroAndReachesTheConverterAtOnce) {
@@ -299,13 +298,13 @@ TEST_F(WMVFilePropertiesTest, ResizingModeOutsideItsRangeBecomesZeroAndReachesTh
     LONG mode = -1;
     ASSERT_EQ(file()->get_ResizingMode(&mode), S_OK);
     EXPECT_EQ(mode, stored);
-    EXPECT_EQ(f().frameConverter->resizingMode, stored);
+    EXPECT_EQ(in().frameConverter->resizingMode, stored);
   }
   // Opening hands it to the converter again.
   ASSERT_EQ(file()->put_ResizingMode(3), S_OK);
-  f().frameConverter->resizingMode = 0;
+  in().frameConverter->resizingMode = 0;
   ASSERT_EQ(OpenPath(file(), Require("wmv2_wma_25.wmv")), S_OK);
-  EXPECT_EQ(f().frameConverter->resizingMode, 3);
+  EXPECT_EQ(in().frameConverter->resizingMode, 3);
 }
 
 TEST(ChannelValues, CodesAndValuesMapBothWays) {
@@ -330,7 +329,7 @@ TEST_F(WMVFilePropertiesTest, AudioChannelsOfAFileAreReportedAsChannelValues) {
   ASSERT_EQ(file()->get_audioChannels(&channels), S_OK);
   EXPECT_EQ(channels, 1);
   // A file of 4 interleaved channels reads as channel value 6.
-  f().sourceWaveFormat.nChannels = 4;
+  in().file.sourceWaveFormat.nChannels = 4;
   ASSERT_EQ(file()->get_audioChannels(&channels), S_OK);
   EXPECT_EQ(channels, 6);
 }

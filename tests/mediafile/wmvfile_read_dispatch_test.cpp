@@ -84,7 +84,7 @@ TEST_F(WMVFileReadDispatchTest, ReadsByName) {
   ASSERT_EQ(Call(u"SkipAudio", {Integer(-1)}, nullptr), S_OK);
 
   // A negative count is refused with its record.
-  EXPECT_EQ(Call(u"ReadAudio", {Integer(-5)}, &audio), static_cast<HRESULT>(0x80040308));
+  EXPECT_EQ(Call(u"ReadAudio", {Integer(-5)}, &audio), WMVFileResult::InvalidArgument);
   EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Invalid argument.");
   ASSERT_EQ(Call(u"CloseFile", {}, nullptr), S_OK);
 }

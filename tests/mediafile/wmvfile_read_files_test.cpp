@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ffmpeg_fixtures.h"
+#include "ffmpeg_reference.h"
 #include "wmvfile_read_fixture.h"
 
 namespace wmvfile_test {
@@ -57,16 +58,6 @@ std::string MediaPath(const std::string& name) {
   const std::string out = dir.File(name + ".wmv");
   const bool ok = !dir.path().empty() && ffmpeg_fixtures::MakeMedia(Spec(name).args, out);
   return made[name] = ok ? out : std::string();
-}
-
-// ffmpeg's decode of the first stream of a kind to raw bytes (every picture once).
-std::string FfmpegDecode(const std::string& path, const std::string& kind, const std::vector<std::string>& how) {
-  std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i", path,
-                                   "-map", "0:" + kind + ":0"};
-  argv.insert(argv.end(), how.begin(), how.end());
-  argv.push_back("pipe:1");
-  std::string out;
-  return ffmpeg_fixtures::Run(argv, &out) == 0 ? out : std::string();
 }
 
 // ffmpeg's pictures, top-down rows of width × bytesPerPixel bytes, in the given pixel format,
@@ -146,11 +137,11 @@ class ReadFilesTest : public WMVFileReadTest {
       ASSERT_EQ(formatResult, S_OK);
       return;
     }
-    object_->extraParams.arrayColorSpace = colorSpace;
-    object_->arrayWidth = width;
-    object_->arrayHeight = height;
-    object_->arrayFrameRate = rate;
-    CFrameConverter& converter = *object_->frameConverter;
+    in().picture.arrayColorSpace = colorSpace;
+    in().arrays.width = width;
+    in().arrays.height = height;
+    in().arrays.frameRate = rate;
+    CFrameConverter& converter = *in().frameConverter;
     converter.targetFormat.colorSpace = colorSpace;
     converter.targetFormat.width = width;
     converter.targetFormat.height = height;
@@ -159,12 +150,12 @@ class ReadFilesTest : public WMVFileReadTest {
     const SAFEARRAYBOUND bounds[3] = {{static_cast<ULONG>(BytesPerPixel(converter.targetFormat)), 0},
                                       {static_cast<ULONG>(width), 0},
                                       {static_cast<ULONG>(height), 0}};
-    for (SAFEARRAY** array : {&object_->lastFrame, &object_->decodedFrame, &object_->repeatCache}) {
-      SafeArrayDestroy(*array);
-      *array = SafeArrayCreate(VT_UI1, 3, bounds);
-      ASSERT_NE(*array, nullptr);
+    qovwmv::FrameArrays& frames = in().frames;
+    for (qovcom::SafeArrayOwner* array : {&frames.lastFrame, &frames.decodedFrame, &frames.repeatCache}) {
+      array->Reset(SafeArrayCreate(VT_UI1, 3, bounds));
+      ASSERT_TRUE(*array);
     }
-    object_->heldEndMs = 0;
+    in().held.heldEndMs = 0;
   }
 
   // Every picture ReadVideo delivers, as top-down colour bytes.
@@ -204,7 +195,7 @@ TEST_P(ReadFilesRateTest, EveryPictureIsFfmpegsPictureOfItsTime) {
   const RateCase& c = GetParam();
   const FileSpec& spec = Spec(c.file);
   ASSERT_NO_FATAL_FAILURE(Open(c.file));
-  const double F = object_->sourceFrameRate;
+  const double F = in().file.sourceFrameRate;
   const double A = c.arrayRate == 0 ? F : c.arrayRate;
   ASSERT_NO_FATAL_FAILURE(SetArraySide(c.colorSpace, spec.width, spec.height, A));
   const int bytesPerPixel = (c.colorSpace & 0xFFFF) == 0x200 ? 3 : 4;
@@ -242,10 +233,10 @@ TEST_P(ReadFilesRateTest, EveryPictureIsFfmpegsPictureOfItsTime) {
     // At the file's own rate no picture is left out, and the reading ends when the file's
     // frame count of pictures was delivered (held pictures count) or the file has no more.
     for (long k = 0; k <= previous; ++k) EXPECT_TRUE(seen[static_cast<size_t>(k)]) << "source picture " << k;
-    if (delivered.size() < static_cast<size_t>(object_->videoFrameCount)) {
+    if (delivered.size() < static_cast<size_t>(in().file.videoFrameCount)) {
       EXPECT_EQ(previous + 1, static_cast<long>(reference.size()));
     } else {
-      EXPECT_EQ(delivered.size(), static_cast<size_t>(object_->videoFrameCount));
+      EXPECT_EQ(delivered.size(), static_cast<size_t>(in().file.videoFrameCount));
     }
   }
 }
@@ -283,10 +274,10 @@ TEST_P(ReadFilesScaleTest, ScaledPicturesAreCloseToFfmpegsScaledPictures) {
   ASSERT_NO_FATAL_FAILURE(Open(c.file));
   HRESULT hr = file_->put_ResizingMode(c.resizingMode);
   if (hr == E_NOTIMPL) {
-    object_->resizingMode = c.resizingMode;
-    object_->frameConverter->resizingMode = c.resizingMode;
+    in().settings.resizingMode = c.resizingMode;
+    in().frameConverter->resizingMode = c.resizingMode;
   }
-  ASSERT_NO_FATAL_FAILURE(SetArraySide(static_cast<int32_t>(0x80000040), c.width, c.height, object_->sourceFrameRate));
+  ASSERT_NO_FATAL_FAILURE(SetArraySide(static_cast<int32_t>(0x80000040), c.width, c.height, in().file.sourceFrameRate));
   // ffmpeg converts to BGRA first and scales that, as the frame converter does.
   const std::string scale = "format=bgra,scale=" + std::to_string(c.width) + ":" + std::to_string(c.height) + ":flags=" + c.ffmpegFlags;
   std::vector<std::string> reference = FfmpegPictures(path_, "bgra", c.width, c.height, 4, scale);
@@ -327,33 +318,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ReadFilesScaleTest,
                                   std::to_string(info.param.height);
                          });
 
-// ffmpeg's decode of a file's audio to interleaved 16-bit PCM, optionally resampled.
-std::vector<int16_t> FfmpegPcm(const std::string& path, const std::vector<std::string>& conversion = {}) {
-  std::vector<std::string> how = conversion;
-  how.insert(how.end(), {"-f", "s16le"});
-  const std::string bytes = FfmpegDecode(path, "a", how);
-  std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
-}
-
-// The start (ms) of the first audio frame ffmpeg decodes: the audio reader's first sample.
-long long FirstAudioFrameMs(const std::string& path) {
-  for (const auto& r : ffmpeg_fixtures::Probe(path, {"-select_streams", "a", "-show_frames"}))
-    if (r.section == "frame") return r.Int("pts");
-  return -1;
-}
-
-// The zero samples in front of the first block after opening: the gap from 0 to the first
-// sample in bytes of the array format, rounded down to whole frames of the 16-bit file and of
-// the array.
-size_t LeadingSilence(long long gapMs, int fileChannels, int channels, int rate) {
-  long long bytes = gapMs * channels * rate * 2 / 1000;
-  bytes = bytes / (2 * fileChannels) * (2 * fileChannels);
-  bytes = bytes / (2 * channels) * (2 * channels);
-  return static_cast<size_t>(bytes / 2);
-}
-
 class ReadFilesAudioTest : public ReadFilesTest, public ::testing::WithParamInterface<std::string> {};
 
 // At the file's own rate and channels the audio is ffmpeg's PCM sample for sample, whether read
@@ -365,15 +329,15 @@ TEST_P(ReadFilesAudioTest, AudioEqualsFfmpegsPcmAfterTheLeadingSilence) {
     ASSERT_NO_FATAL_FAILURE(Open(GetParam()));
     const std::vector<int16_t> reference = FfmpegPcm(path_);
     ASSERT_FALSE(reference.empty());
-    const int channels = object_->arrayChannelCode;
+    const int channels = in().arrays.channelCode;
     const size_t silence =
-        LeadingSilence(FirstAudioFrameMs(path_), channels, channels, object_->arrayAudioFrequency);
+        LeadingSilence(FirstAudioFrameMs(path_), channels, channels, in().arrays.audioFrequency);
     const std::vector<int16_t> read = ReadAllAudio(request);
     ASSERT_EQ(read.size(), silence + reference.size()) << "requests of " << request;
     for (size_t i = 0; i < silence; ++i) ASSERT_EQ(read[i], 0) << i;
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), read.begin() + static_cast<long>(silence)))
         << "requests of " << request;
-    EXPECT_EQ(object_->audioSamplePos, static_cast<int32_t>(read.size() / channels));
+    EXPECT_EQ(in().audio.audioSamplePos, static_cast<int32_t>(read.size() / channels));
     ASSERT_EQ(file_->CloseFile(), S_OK);
   }
 }
@@ -386,10 +350,10 @@ TEST_F(ReadFilesTest, ResampledAudioIsCloseToFfmpegsResampling) {
   ASSERT_NO_FATAL_FAILURE(Open("wmv2_wma_25"));
   HRESULT hr = file_->SetAudioArrayFormat(22050, 1);
   if (hr == E_NOTIMPL) {
-    object_->arrayAudioFrequency = 22050;
-    object_->arrayChannelCode = 1;
-    ASSERT_EQ(object_->audioConverter->SetOutputFormat(22050, 1, 16, 0), S_OK);
-    ASSERT_EQ(object_->audioConverter->Reset(kAudioConverterResetAll), S_OK);
+    in().arrays.audioFrequency = 22050;
+    in().arrays.channelCode = 1;
+    ASSERT_EQ(in().audioConverter->SetOutputFormat(22050, 1, 16, 0), S_OK);
+    ASSERT_EQ(in().audioConverter->Reset(kAudioConverterResetAll), S_OK);
     hr = S_OK;
   }
   ASSERT_EQ(hr, S_OK);
@@ -414,7 +378,7 @@ TEST_F(ReadFilesTest, ResampledAudioIsCloseToFfmpegsResampling) {
   }
   RecordProperty("snr_db", std::to_string(best));
   EXPECT_GE(best, 30.0);
-  EXPECT_EQ(object_->audioTimeMs, static_cast<int32_t>(object_->audioSamplePos * 1000.0 / 22050));
+  EXPECT_EQ(in().audio.audioTimeMs, static_cast<int32_t>(in().audio.audioSamplePos * 1000.0 / 22050));
 }
 
 }  // namespace

@@ -78,18 +78,18 @@ class WMVFileReadTest : public DirectObjectTest {
 
   // Opens `media` through two fake readers.
   HRESULT OpenFake(std::shared_ptr<const fake_wmf::FakeMedia> media) {
-    object_->audioReader = fake_wmf::CreateFakeReader(media);
-    object_->videoReader = fake_wmf::CreateFakeReader(media);
+    in().audioReader = fake_wmf::CreateFakeReader(media);
+    in().videoReader = fake_wmf::CreateFakeReader(media);
     return OpenPath(file_.Get(), "fake.wmv");
   }
 
   // The array frame rate `rate` at the file's picture size, before the first picture.
   void SetArrayRate(double rate) {
-    HRESULT hr = file_->SetVideoArrayFormat(object_->arrayWidth, object_->arrayHeight, rate);
+    HRESULT hr = file_->SetVideoArrayFormat(in().arrays.width, in().arrays.height, rate);
     // Until the array-format setter exists, the rate alone is set: the frame arrays keep
     // their size, so they stay valid.
     if (hr == E_NOTIMPL) {
-      object_->arrayFrameRate = rate;
+      in().arrays.frameRate = rate;
       hr = S_OK;
     }
     ASSERT_EQ(hr, S_OK);
@@ -98,7 +98,7 @@ class WMVFileReadTest : public DirectObjectTest {
   void SetInterleavingRate(LONG rate) {
     HRESULT hr = file_->put_InterleavingRate(rate);
     if (hr == E_NOTIMPL) {
-      object_->interleavingRate = rate;
+      in().settings.interleavingRate = rate;
       hr = S_OK;
     }
     ASSERT_EQ(hr, S_OK);
@@ -122,12 +122,15 @@ class WMVFileReadTest : public DirectObjectTest {
     std::vector<int16_t> all;
     for (;;) {
       Array block;
-      EXPECT_EQ(file_->ReadAudio(frames, block.Out()), S_OK);
-      if (block.Count() == 0) break;
+      const HRESULT hr = file_->ReadAudio(frames, block.Out());
+      EXPECT_EQ(hr, S_OK);
+      if (FAILED(hr) || block.Count() == 0) break;
       all.insert(all.end(), block.samples(), block.samples() + block.Count());
     }
     return all;
   }
+
+  qovwmv::WMVFileInternals in() const { return qovwmv::WMVFileTestAccess::Of(*object_); }
 
   DirectObject made_;
   ComPtr<IWMVFile> file_;

@@ -37,7 +37,7 @@ class VideoPatternTest : public WMVFileReadTest, public ::testing::WithParamInte
 TEST_P(VideoPatternTest, DeliversTheSourcePicturesOfThePattern) {
   const PatternCase& c = GetParam();
   ASSERT_EQ(OpenFake(EvenVideo(c.D, 90)), S_OK);
-  EXPECT_DOUBLE_EQ(object_->sourceFrameRate, 1e7 / static_cast<double>(c.D));
+  EXPECT_DOUBLE_EQ(in().file.sourceFrameRate, 1e7 / static_cast<double>(c.D));
   if (c.A != 0) SetArrayRate(c.A);
   EXPECT_EQ(DeliveredIndexes(c.delivered.size()), c.delivered);
 }
@@ -60,10 +60,10 @@ TEST_F(WMVFileReadTest, PositionsFollowTheArrayPictures) {
   for (int i = 1; i <= 7; ++i) {
     Array picture;
     ASSERT_EQ(file_->ReadVideo(picture.Out()), S_OK);
-    EXPECT_EQ(object_->arrayFrameIndex, i);
-    EXPECT_EQ(object_->videoTimeMs, static_cast<int32_t>(i * 1000.0 / 30));
+    EXPECT_EQ(in().video.arrayFrameIndex, i);
+    EXPECT_EQ(in().video.videoTimeMs, static_cast<int32_t>(i * 1000.0 / 30));
   }
-  EXPECT_EQ(object_->sourceFrameIndex, 5);  // 0 0 1 2 3 4 4: pictures 0 to 4 taken, two repeats
+  EXPECT_EQ(in().video.sourceFrameIndex, 5);  // 0 0 1 2 3 4 4: pictures 0 to 4 taken, two repeats
 }
 
 // A sample that begins after the current time is held: the picture before it stands in for
@@ -81,8 +81,8 @@ TEST_F(WMVFileReadTest, HoldsAPictureThatIsNotDueYet) {
   auto late = EvenVideo(400000, 10);
   for (auto& sample : late->streams[0].samples) sample.time += 800000;  // everything 80 ms late
   file_->CloseFile();
-  object_->audioReader = fake_wmf::CreateFakeReader(late);
-  object_->videoReader = fake_wmf::CreateFakeReader(late);
+  in().audioReader = fake_wmf::CreateFakeReader(late);
+  in().videoReader = fake_wmf::CreateFakeReader(late);
   ASSERT_EQ(OpenPath(file_.Get(), "late.wmv"), S_OK);
   Array picture;
   ASSERT_EQ(file_->ReadVideo(picture.Out()), S_OK);
@@ -128,14 +128,14 @@ TEST_F(WMVFileReadTest, ReaderRunningOutGivesFalseAndTheArrayPositionAdvances) {
   media->duration = 400000ull * 20;  // the header promises 20 pictures
   ASSERT_EQ(OpenFake(media), S_OK);
   EXPECT_EQ(DeliveredIndexes(100).size(), 10u);
-  const int32_t o = object_->arrayFrameIndex;
+  const int32_t o = in().video.arrayFrameIndex;
   SAFEARRAYBOUND bounds[3] = {{4, 0}, {kWidth, 0}, {kHeight, 0}};
   Array picture(SafeArrayCreate(VT_UI1, 3, bounds));
   VARIANT_BOOL delivered = VARIANT_TRUE;
   ASSERT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(picture.get()), &delivered), S_OK);
   EXPECT_EQ(delivered, VARIANT_FALSE);
-  EXPECT_EQ(object_->arrayFrameIndex, o + 1);
-  EXPECT_EQ(object_->lastResult, NS_E_NO_MORE_SAMPLES);
+  EXPECT_EQ(in().video.arrayFrameIndex, o + 1);
+  EXPECT_EQ(in().lastResult, NS_E_NO_MORE_SAMPLES);
 }
 
 // A sample shorter than a file picture is not converted (the converter would read past it):
@@ -170,31 +170,31 @@ TEST_F(WMVFileReadTest, ReadVideoFastRefusesAnArrayThatCannotHoldAPicture) {
     Array array(SafeArrayCreateVector(c.type, 0, c.elements));
     if (c.elements) std::memset(array.get()->pvData, 0xEE, c.elements * array.get()->cbElements);
     VARIANT_BOOL delivered = VARIANT_TRUE;
-    EXPECT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(array.get()), &delivered), MakeHResult(0x80040308)) << c.name;
+    EXPECT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(array.get()), &delivered), WMVFileResult::InvalidArgument) << c.name;
     EXPECT_EQ(delivered, VARIANT_FALSE) << c.name;
     for (ULONG i = 0; i < c.elements * array.get()->cbElements; ++i)
       ASSERT_EQ(array.bytes()[i], 0xEE) << c.name;
   }
   VARIANT_BOOL delivered = VARIANT_TRUE;
-  EXPECT_EQ(file_->ReadVideoFast(nullptr, &delivered), MakeHResult(0x80040308));
-  EXPECT_EQ(object_->arrayFrameIndex, 0);
-  EXPECT_EQ(object_->sourceFrameIndex, 0);
+  EXPECT_EQ(file_->ReadVideoFast(nullptr, &delivered), WMVFileResult::InvalidArgument);
+  EXPECT_EQ(in().video.arrayFrameIndex, 0);
+  EXPECT_EQ(in().video.sourceFrameIndex, 0);
 
   // Exactly the array format's bytes, in one dimension, is enough.
   Array exact(SafeArrayCreateVector(VT_UI1, 0, kPictureBytes));
   ASSERT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(exact.get()), &delivered), S_OK);
   EXPECT_EQ(delivered, VARIANT_TRUE);
   EXPECT_EQ(fake_wmf::PictureIndex(exact.bytes()), 0);
-  EXPECT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(exact.get()), nullptr), MakeHResult(0x80040308));
+  EXPECT_EQ(file_->ReadVideoFast(reinterpret_cast<BYTE*>(exact.get()), nullptr), WMVFileResult::InvalidArgument);
 }
 
 // Without its reader (a replacement that could not be made), the read fails as unexpected
 // instead of using the missing reader.
 TEST_F(WMVFileReadTest, MissingVideoReaderIsAnUnexpectedError) {
   ASSERT_EQ(OpenFake(EvenVideo(400000, 10)), S_OK);
-  object_->videoReader = nullptr;
+  in().videoReader = nullptr;
   Array picture;
-  EXPECT_EQ(file_->ReadVideo(picture.Out()), MakeHResult(0x80040300));
+  EXPECT_EQ(file_->ReadVideo(picture.Out()), WMVFileResult::Unexpected);
   EXPECT_EQ(picture.get(), nullptr);
 }
 
@@ -202,12 +202,12 @@ TEST_F(WMVFileReadTest, MissingVideoReaderIsAnUnexpectedError) {
 TEST_F(WMVFileReadTest, ReadVideoReportsAPictureArrayThatCannotBeMade) {
   ASSERT_EQ(OpenFake(EvenVideo(400000, 10)), S_OK);
   // 4 × 40000 × 40000 bytes: beyond what an array can hold.
-  object_->frameConverter->targetFormat.width = 40000;
-  object_->frameConverter->targetFormat.height = 40000;
+  in().frameConverter->targetFormat.width = 40000;
+  in().frameConverter->targetFormat.height = 40000;
   Array picture;
-  EXPECT_EQ(file_->ReadVideo(picture.Out()), MakeHResult(0x80040302));
+  EXPECT_EQ(file_->ReadVideo(picture.Out()), WMVFileResult::Memory);
   EXPECT_EQ(picture.get(), nullptr);
-  EXPECT_EQ(object_->sourceFrameIndex, 0);
+  EXPECT_EQ(in().video.sourceFrameIndex, 0);
 }
 
 struct SkipCase {
@@ -229,8 +229,8 @@ TEST_F(WMVFileReadTest, SkipVideoLeavesThePicturesAfterIt) {
     ASSERT_EQ(file_->CloseFile(), S_OK);
   }
   ASSERT_EQ(OpenFake(EvenVideo(400000, 10)), S_OK);
-  EXPECT_EQ(file_->SkipVideo(-1), MakeHResult(0x80040307));
-  EXPECT_EQ(object_->sourceFrameIndex, 0);
+  EXPECT_EQ(file_->SkipVideo(-1), WMVFileResult::InvalidOperation);
+  EXPECT_EQ(in().video.sourceFrameIndex, 0);
   // Outside state 1 there is nothing to skip.
   ASSERT_EQ(file_->CloseFile(), S_OK);
   EXPECT_EQ(file_->SkipVideo(3), S_OK);
@@ -250,7 +250,7 @@ TEST_F(WMVFileReadTest, NotANumberRateReadsNothingAfterTheFirstPicture) {
   ASSERT_EQ(OpenFake(EvenVideo(400000, 10)), S_OK);
   SetArrayRate(std::nan(""));
   EXPECT_EQ(DeliveredIndexes(5), (std::vector<int>{0}));
-  EXPECT_EQ(object_->arrayFrameIndex, 1);
+  EXPECT_EQ(in().video.arrayFrameIndex, 1);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ class ErrorTableTest : public ModuleTest {};
 TEST_F(ErrorTableTest, EveryCodeGivesItsResultAndPublishesItsMessage) {
   for (const ErrorCase& c : kErrorTable) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(qovwmv::ReportError(c.code), static_cast<HRESULT>(c.result));
+    EXPECT_EQ(qovwmv::ReportError(static_cast<qovwmv::ErrorCode>(c.code)), static_cast<HRESULT>(c.result));
     ComPtr<IErrorInfo> record = TakeRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(Description(record.Get()), c.message);
@@ -88,10 +88,10 @@ TEST_F(ErrorTableTest, EveryCodeGivesItsResultAndPublishesItsMessage) {
 }
 
 TEST_F(ErrorTableTest, CodeZeroSucceedsAndLeavesAnEarlierRecordInPlace) {
-  EXPECT_EQ(qovwmv::ReportError(0), S_OK);
+  EXPECT_EQ(qovwmv::ReportError(static_cast<qovwmv::ErrorCode>(0)), S_OK);
   EXPECT_FALSE(TakeRecord());
-  EXPECT_EQ(qovwmv::ReportError(7), static_cast<HRESULT>(0x80040307));
-  EXPECT_EQ(qovwmv::ReportError(0), S_OK);
+  EXPECT_EQ(qovwmv::ReportError(static_cast<qovwmv::ErrorCode>(7)), static_cast<HRESULT>(0x80040307));
+  EXPECT_EQ(qovwmv::ReportError(static_cast<qovwmv::ErrorCode>(0)), S_OK);
   ComPtr<IErrorInfo> record = TakeRecord();
   ASSERT_TRUE(record);
   EXPECT_EQ(Description(record.Get()), u"Invalid operation.");
@@ -99,7 +99,7 @@ TEST_F(ErrorTableTest, CodeZeroSucceedsAndLeavesAnEarlierRecordInPlace) {
 
 TEST_F(ErrorTableTest, SourceIsTheRegisteredProgrammaticIdentifier) {
   // Before registration there is no programmatic identifier to name.
-  EXPECT_EQ(qovwmv::ReportError(7), static_cast<HRESULT>(0x80040307));
+  EXPECT_EQ(qovwmv::ReportError(static_cast<qovwmv::ErrorCode>(7)), static_cast<HRESULT>(0x80040307));
   ComPtr<IErrorInfo> record = TakeRecord();
   ASSERT_TRUE(record);
   BSTR source = reinterpret_cast<BSTR>(1);
@@ -107,7 +107,7 @@ TEST_F(ErrorTableTest, SourceIsTheRegisteredProgrammaticIdentifier) {
   EXPECT_EQ(source, nullptr);
 
   Register();
-  EXPECT_EQ(qovwmv::ReportError(7), static_cast<HRESULT>(0x80040307));
+  EXPECT_EQ(qovwmv::ReportError(static_cast<qovwmv::ErrorCode>(7)), static_cast<HRESULT>(0x80040307));
   record = TakeRecord();
   ASSERT_TRUE(record);
   ASSERT_EQ(record->GetSource(&source), S_OK);

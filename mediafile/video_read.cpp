@@ -1,0 +1,153 @@
+#include "video_read.h"
+
+#include "picture_arrays.h"
+#include "read_arithmetic.h"
+#include "wmf_results.h"
+
+namespace qovwmv {
+
+namespace {
+
+// Converts the picture of a sample into `target`; false when the sample is shorter than a file
+// picture (the converter would read past it) or the target cannot take an array picture.
+bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
+  BYTE* bytes = nullptr;
+  DWORD length = 0;
+  lastResult = sample->GetBufferAndLength(&bytes, &length);
+  if (FAILED(lastResult)) return false;
+  const int64_t sourceBytes = PictureBufferSize(converter.sourceFormat);
+  const uint64_t pictureBytes = ArrayPictureBytes(converter);
+  if (static_cast<uint64_t>(sourceBytes) > length || ArrayByteCount(target) < pictureBytes) return false;
+  if (sourceBytes > 0 && pictureBytes > 0) converter.ConvertFrame(bytes, static_cast<uint8_t*>(target->pvData));
+  return true;
+}
+
+}  // namespace
+
+bool VideoRead::CreateFrameArrays(const CFrameConverter& converter) {
+  frames_ = FrameArrays{NewPictureArray(converter), NewPictureArray(converter), NewPictureArray(converter)};
+  if (frames_.lastFrame && frames_.decodedFrame && frames_.repeatCache) return true;
+  frames_ = FrameArrays{};
+  return false;
+}
+
+void VideoRead::CountSourcePicture() {
+  ++position_.sourceFrameIndex;
+  position_.videoTimeMs = TruncToInt32(position_.sourceFrameIndex / file_.sourceFrameRate * 1000.0);
+}
+
+ComPtr<INSSBuffer> VideoRead::NextDueSample(IWMSyncReader& reader, HeldSample* taken) {
+  const WORD videoStream = file_.videoStreamNumber;
+  ComPtr<INSSBuffer> sample;
+  for (;;) {
+    QWORD time = 0, duration = 0;
+    DWORD flags = 0, output = 0;
+    WORD stream = 0;
+    lastResult_ = reader.GetNextSample(videoStream, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags,
+                                       &output, &stream);
+    if (!file_.fileSeekable && lastResult_ == E_INVALIDARG)
+      lastResult_ = reader.GetNextSample(videoStream, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags,
+                                         &output, &stream);
+    if (FAILED(lastResult_) || !sample) return nullptr;
+    if (!file_.fileSeekable && stream != videoStream) continue;
+    // A sample that has ended by the current time is passed over.
+    if (RuntimeClock::ToPositionMs(time + duration) <= position_.videoTimeMs) continue;
+    *taken = {static_cast<int64_t>(time), static_cast<int64_t>(duration)};
+    return sample;
+  }
+}
+
+bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray) {
+  const uint64_t pictureBytes = ArrayPictureBytes(converter);
+
+  // One source picture's worth of the held picture, at most once per read.
+  auto deliverHeld = [&]() {
+    if (held_.repeatDelivered) return true;
+    CopyPicture(frames_.lastFrame.Get(), clientArray, pictureBytes);
+    CountSourcePicture();
+    held_.repeatDelivered = true;
+    return true;
+  };
+
+  if (position_.videoTimeMs < held_.heldEndMs) return deliverHeld();
+
+  HeldSample due;
+  if (!held_.fetchNeeded) {
+    // The picture converted ahead is due now.
+    CopyPicture(frames_.decodedFrame.Get(), frames_.lastFrame.Get(), pictureBytes);
+    CopyPicture(frames_.decodedFrame.Get(), clientArray, pictureBytes);
+    held_.fetchNeeded = true;
+    due = held_.heldSample;
+  } else {
+    ComPtr<INSSBuffer> sample = NextDueSample(reader, &due);
+    if (!sample) return false;
+    const int32_t startMs = RuntimeClock::ToPositionMs(static_cast<uint64_t>(due.time));
+    if (position_.videoTimeMs < startMs) {
+      // Not due yet: convert it ahead, hold it, and let the previous picture stand.
+      if (!ConvertSample(converter, sample.Get(), frames_.decodedFrame.Get(), lastResult_)) return false;
+      held_.heldEndMs = startMs;
+      held_.heldSample = due;
+      held_.fetchNeeded = false;
+      return deliverHeld();
+    }
+    if (!ConvertSample(converter, sample.Get(), clientArray, lastResult_)) return false;
+  }
+
+  held_.repeatDelivered = false;
+  held_.heldEndMs = RuntimeClock::ToPositionMs(static_cast<uint64_t>(due.time) + static_cast<uint64_t>(due.duration));
+  CopyPicture(clientArray, frames_.lastFrame.Get(), pictureBytes);
+  CountSourcePicture();
+  return true;
+}
+
+bool VideoRead::ReadNextMpeg2Frame(SAFEARRAY* /*clientArray*/) { return false; }
+
+bool VideoRead::ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+                            double arrayFrameRate) {
+  const uint64_t pictureBytes = ArrayPictureBytes(converter);
+  auto read = [&]() {
+    return file_.isMpeg2Video ? ReadNextMpeg2Frame(clientArray) : ReadNextFrame(reader, converter, clientArray);
+  };
+  const double fileFrameRate = file_.sourceFrameRate;
+  int32_t& sourceFrameIndex = position_.sourceFrameIndex;
+  int32_t& arrayFrameIndex = position_.arrayFrameIndex;
+  SAFEARRAY* repeatCache = frames_.repeatCache.Get();
+  bool delivered = false;
+
+  if (fileFrameRate == arrayFrameRate || arrayFrameIndex == 0) {
+    held_.repeatDelivered = false;
+    delivered = read();
+    if (fileFrameRate < arrayFrameRate) CopyPicture(clientArray, repeatCache, pictureBytes);
+  } else if (fileFrameRate < arrayFrameRate) {
+    // The array rate is higher: repeat the cached picture until the next source picture is due.
+    if (PictureEndMs(arrayFrameIndex, arrayFrameRate) < PictureEndMs(sourceFrameIndex, fileFrameRate)) {
+      CopyPicture(repeatCache, clientArray, pictureBytes);
+      delivered = true;
+    } else {
+      held_.repeatDelivered = false;
+      delivered = read();
+      CopyPicture(clientArray, repeatCache, pictureBytes);
+    }
+  } else if (fileFrameRate > arrayFrameRate) {
+    // The array rate is lower: read on, each pass counting one more source picture dropped.
+    held_.repeatDelivered = false;
+    for (;;) {
+      const int32_t sourceEnd = PictureEndMs(sourceFrameIndex, fileFrameRate);
+      const int32_t arrayEnd = PictureEndMs(arrayFrameIndex, arrayFrameRate);
+      delivered = read();
+      if (!delivered) return false;
+      if (sourceEnd >= arrayEnd) break;
+      ++sourceFrameIndex;
+      if (sourceFrameIndex >= file_.videoFrameCount) break;
+    }
+  } else {
+    // A rate that is not a number: nothing to compare, nothing read.
+    return false;
+  }
+
+  ++arrayFrameIndex;
+  position_.videoTimeMs = TruncToInt32(arrayFrameIndex * 1000.0 / arrayFrameRate);
+  return delivered;
+}
+
+}  // namespace qovwmv

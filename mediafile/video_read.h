@@ -1,0 +1,102 @@
+// VideoRead: the pictures of an opened file at the client's array frame rate. It keeps the
+// video positions, the held picture of the sample-and-hold fetch and the three frame arrays;
+// the reader and the converter are the object's, handed in with each read.
+//
+// The client asks for pictures at the array frame rate; the file has its own. With
+// sourceFrameIndex pictures taken and arrayFrameIndex array pictures delivered, a read compares
+// the end times of the two: a higher array rate repeats a cached picture until the next source
+// picture is due, a lower one reads on and drops pictures. Samples are taken on millisecond
+// timestamps: a sample that begins after the current time is converted ahead and held while
+// the previous picture stands in for it.
+#pragma once
+
+#include <cstdint>
+
+#include "frame_converter.h"
+#include "qovcom/com_ptr.h"
+#include "qovcom/safe_array_owner.h"
+#include "wmf_sync_reader.h"
+#include "wmvfile_state.h"
+
+namespace qovwmv {
+
+// Where the video read stands.
+struct VideoPosition {
+  int32_t videoTimeMs = 0;
+  int32_t sourceFrameIndex = 0;  // pictures taken from the file
+  int32_t arrayFrameIndex = 0;   // array pictures delivered
+};
+
+// The sample behind the held picture, in the runtime's 100-ns units.
+struct HeldSample {
+  int64_t time = 0;
+  int64_t duration = 0;
+};
+
+// The state of the sample-and-hold fetch.
+struct HeldPicture {
+  HeldSample heldSample;
+  int32_t heldEndMs = 0;         // until when the held picture stands
+  bool repeatDelivered = false;  // the held picture went out during this read
+  bool fetchNeeded = true;       // false while decodedFrame holds a picture converted ahead
+};
+
+// The pictures of the video read.
+struct FrameArrays {
+  qovcom::SafeArrayOwner lastFrame;     // the picture that stands
+  qovcom::SafeArrayOwner decodedFrame;  // a picture converted ahead of its time
+  qovcom::SafeArrayOwner repeatCache;   // what a higher array rate repeats
+};
+
+class VideoRead {
+ public:
+  // `file` and `lastResult` are the object's, and outlive the read.
+  VideoRead(const FileDescription& file, HRESULT& lastResult) : file_(file), lastResult_(lastResult) {}
+
+  VideoPosition& position() { return position_; }
+  const VideoPosition& position() const { return position_; }
+  HeldPicture& held() { return held_; }
+  FrameArrays& frames() { return frames_; }
+
+  // Back to no file: positions, held picture and frame arrays.
+  void Reset() {
+    position_ = VideoPosition{};
+    held_ = HeldPicture{};
+    frames_ = FrameArrays{};
+  }
+  // Back to the positions after closing, the rest left as it is.
+  void ResetPosition() {
+    position_.videoTimeMs = 0;
+    position_.sourceFrameIndex = 0;
+  }
+
+  // The three frame arrays anew, the size of the converter's target; false (none left) when
+  // one cannot be made.
+  bool CreateFrameArrays(const CFrameConverter& converter);
+
+  // One array picture into `clientArray` (checked by the caller to hold one), adapting the
+  // file's rate to `arrayFrameRate`; true when a picture stands in it.
+  bool ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray, double arrayFrameRate);
+
+ private:
+  // Takes the next due picture into the client's array with sample-and-hold: true when a
+  // picture stands in it or the held picture was already delivered in this read, false when no
+  // sample could be had.
+  bool ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray);
+  // The MPEG-2 form of ReadNextFrame, with the same contract; until the MPEG-2 read is
+  // written, false (no picture).
+  bool ReadNextMpeg2Frame(SAFEARRAY* clientArray);
+  // The next sample of the video stream that has not ended by the current time; null when
+  // none can be had.
+  ComPtr<INSSBuffer> NextDueSample(IWMSyncReader& reader, HeldSample* sample);
+  // Counts one source picture taken and moves the video time to its end.
+  void CountSourcePicture();
+
+  const FileDescription& file_;
+  HRESULT& lastResult_;
+  VideoPosition position_;
+  HeldPicture held_;
+  FrameArrays frames_;
+};
+
+}  // namespace qovwmv
