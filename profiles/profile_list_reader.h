@@ -1,0 +1,26 @@
+// Reading a profile list file into the stored list, through the XML document object: every
+// profile element below the PRX root becomes one slot, with the numbers of its audio and video
+// stream configurations.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "profile_values.h"
+#include "qovcom/oleauto.h"
+
+namespace qovwmv {
+
+// The number at the start of an attribute's text as the list's readers take it: leading
+// white space skipped, an optional sign, then digits up to the first other character; 0 when
+// no digit follows. Values beyond 64 bits saturate.
+int64_t LeadingInteger(std::u16string_view text);
+
+// Empties the list, then fills it from the file. S_OK when the whole file was read. S_FALSE
+// when the document object cannot be made, the file does not load or has no PRX root (the list
+// stays empty), when a stream configuration lacks a child element its kind needs (the list
+// keeps the profiles before it), or when the file holds more than kMaxStoredProfiles profiles
+// (the list keeps the first kMaxStoredProfiles).
+HRESULT ReadProfileListFile(BSTR fileName, ProfileList* list);
+
+}  // namespace qovwmv
