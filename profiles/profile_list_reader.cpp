@@ -7,7 +7,6 @@
 
 #include "qovcom/com_ptr.h"
 #include "qovcom/combase.h"
-#include "xml_dom.h"
 
 namespace qovwmv {
 
@@ -149,20 +148,10 @@ int64_t LeadingInteger(std::u16string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
-HRESULT ReadProfileListFile(BSTR fileName, ProfileList* list) {
+HRESULT ReadProfileListDocument(IXMLDOMDocument* document, ProfileList* list) {
   list->count = 0;
   try {
-    ComPtr<IXMLDOMDocument> document;
-    if (FAILED(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_ALL, IID_IXMLDOMDocument,
-                                reinterpret_cast<void**>(document.ReleaseAndGetAddressOf()))))
-      return S_FALSE;
-    VARIANT source;
-    VariantInit(&source);
-    source.vt = VT_BSTR;
-    source.bstrVal = fileName;  // borrowed, not cleared
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    if (document->load(source, &loaded) != S_OK || loaded != VARIANT_TRUE) return S_FALSE;
-    ComPtr<IXMLDOMElement> root = ChildElement(document.Get(), u"PRX");
+    ComPtr<IXMLDOMElement> root = ChildElement(document, u"PRX");
     if (!root) return S_FALSE;
     ComPtr<IXMLDOMNodeList> profiles = ElementsNamed(root.Get(), u"profile");
     const LONG profileCount = LengthOf(profiles.Get());
@@ -177,6 +166,21 @@ HRESULT ReadProfileListFile(BSTR fileName, ProfileList* list) {
   } catch (const std::bad_alloc&) {
     return S_FALSE;
   }
+}
+
+HRESULT ReadProfileListFile(BSTR fileName, ProfileList* list) {
+  list->count = 0;
+  ComPtr<IXMLDOMDocument> document;
+  if (FAILED(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_ALL, IID_IXMLDOMDocument,
+                              reinterpret_cast<void**>(document.ReleaseAndGetAddressOf()))))
+    return S_FALSE;
+  VARIANT source;
+  VariantInit(&source);
+  source.vt = VT_BSTR;
+  source.bstrVal = fileName;  // borrowed, not cleared
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  if (document->load(source, &loaded) != S_OK || loaded != VARIANT_TRUE) return S_FALSE;
+  return ReadProfileListDocument(document.Get(), list);
 }
 
 }  // namespace qovwmv

@@ -8,6 +8,7 @@
 
 #include "profile_values.h"
 #include "qovcom/oleauto.h"
+#include "xml_dom.h"
 
 namespace qovwmv {
 
@@ -22,5 +23,9 @@ int64_t LeadingInteger(std::u16string_view text);
 // keeps the profiles before it), or when the file holds more than kMaxStoredProfiles profiles
 // (the list keeps the first kMaxStoredProfiles).
 HRESULT ReadProfileListFile(BSTR fileName, ProfileList* list);
+
+// The same walk over a document already loaded (the list is emptied first); S_FALSE for a
+// document without a PRX root and for the failures above.
+HRESULT ReadProfileListDocument(IXMLDOMDocument* document, ProfileList* list);
 
 }  // namespace qovwmv

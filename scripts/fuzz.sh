@@ -2,16 +2,16 @@
 # fuzz.sh: builds the libFuzzer targets with clang (build/fuzz), seeds a corpus with small
 # ffmpeg-made ASF files and one with small XML documents (build/fuzz/corpus and
 # build/fuzz/corpus-xml, made afresh), and runs the ASF parser target, the Windows Media reader
-# target and the XML document target for FUZZ_SECONDS seconds each (default 20). Fails when a
-# fuzzer finds a crash, a leak or a hang.
+# target, the XML document target and the profile list target for FUZZ_SECONDS seconds each
+# (default 15). Fails when a fuzzer finds a crash, a leak or a hang.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-seconds=${FUZZ_SECONDS:-20}
+seconds=${FUZZ_SECONDS:-15}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQOV_FUZZ=ON -DQOV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target asf_fuzz wmf_reader_fuzz xml_fuzz -j "$(nproc)"
+cmake --build "$build" --target asf_fuzz wmf_reader_fuzz xml_fuzz profile_list_fuzz -j "$(nproc)"
 
 corpus="$build/corpus"
 artifacts="$build/artifacts"
@@ -38,9 +38,9 @@ printf '<PRX>\r\n<profile version="589824" storageformat="1" name="n" descriptio
 printf '<?xml version="1.0"?><a x="1 &amp; 2" y="&#233;"><!--c--><![CDATA[<r>]]><?pi d?><b/>text</a>' >"$xml_corpus/kinds.xml"
 
 # Each target grows a corpus of its own from its seeds.
-for target in asf_fuzz wmf_reader_fuzz xml_fuzz; do
+for target in asf_fuzz wmf_reader_fuzz xml_fuzz profile_list_fuzz; do
   seeds="$corpus"
-  if [ "$target" = xml_fuzz ]; then seeds="$xml_corpus"; fi
+  case "$target" in xml_fuzz | profile_list_fuzz) seeds="$xml_corpus" ;; esac
   rm -rf "$build/corpus-$target"
   cp -r "$seeds" "$build/corpus-$target"
   echo "== fuzzing $target for ${seconds}s"
