@@ -168,6 +168,24 @@ HRESULT ReadProfileListDocument(IXMLDOMDocument* document, ProfileList* list) {
   }
 }
 
+bool ReadProbedAudioFormat(IXMLDOMDocument* document, ProbedAudioFormat* format) {
+  try {
+    Name tagName(u"streamconfig");
+    ComPtr<IXMLDOMNodeList> streams;
+    if (document->getElementsByTagName(tagName.get(), streams.ReleaseAndGetAddressOf()) != S_OK) return false;
+    ComPtr<IXMLDOMElement> stream = NextElement(streams.Get());
+    if (!stream) return false;
+    ComPtr<IXMLDOMElement> wave = ChildElement(ChildElement(stream.Get(), u"wmmediatype").Get(), u"waveformatex");
+    if (!wave) return false;
+    format->bitrate = ToInt32(AttributeNumber(stream.Get(), u"bitrate"));
+    format->channels = ToInt32(AttributeNumber(wave.Get(), u"nChannels"));
+    format->sampleRate = ToInt32(AttributeNumber(wave.Get(), u"nSamplesPerSec"));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 HRESULT ReadProfileListFile(BSTR fileName, ProfileList* list) {
   list->count = 0;
   ComPtr<IXMLDOMDocument> document;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codec_choice.h"
 #include "profile_values.h"
 #include "qovcom/oleauto.h"
 #include "xml_dom.h"
@@ -27,5 +28,10 @@ HRESULT ReadProfileListFile(BSTR fileName, ProfileList* list);
 // The same walk over a document already loaded (the list is emptied first); S_FALSE for a
 // document without a PRX root and for the failures above.
 HRESULT ReadProfileListDocument(IXMLDOMDocument* document, ProfileList* list);
+
+// The numbers of the first stream configuration of a profile document (a probe profile of one
+// audio stream): its bitrate and its wave format's channels and sample rate. False when the
+// document has no stream configuration or it lacks wmmediatype or waveformatex.
+bool ReadProbedAudioFormat(IXMLDOMDocument* document, ProbedAudioFormat* format);
 
 }  // namespace qovwmv

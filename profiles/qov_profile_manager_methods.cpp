@@ -39,8 +39,10 @@ HRESULT CQovProfileManager::LoadProfiles(BSTR fileName) { return ReadProfileList
 
 HRESULT CQovProfileManager::SaveProfiles(BSTR fileName) {
   try {
+    // The name exactly as given: one with a NUL inside or an unpaired surrogate names no file.
+    const std::u16string name = fileName ? std::u16string(fileName, SysStringLen(fileName)) : std::u16string();
     const std::optional<std::string> path =
-        fileName ? qovcom::Utf16ToUtf8(std::u16string(fileName, SysStringLen(fileName)).c_str()) : std::nullopt;
+        name.find(u'\0') == std::u16string::npos ? qovcom::Utf16ToUtf8(name.c_str()) : std::nullopt;
     if (!path || path->empty()) return S_FALSE;
     ComPtr<IWMProfileManager> manager;
     if (FAILED(WMCreateProfileManager(manager.ReleaseAndGetAddressOf()))) return S_FALSE;

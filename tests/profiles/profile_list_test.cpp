@@ -191,6 +191,11 @@ TEST_F(ProfileManagerTest, SavingReplacesTheFileWholeOrNotAtAll) {
   ComPtr<IQovProfileManager> empty = Direct();
   EXPECT_EQ(Save(empty.Get(), FilePath("no/such/folder/list.prx")), S_FALSE);
   EXPECT_EQ(Save(empty.Get(), directory_), S_FALSE);
+  // A name with a NUL inside is not cut short at it.
+  const std::u16string cut = qovcom::Utf8ToUtf16Lossy(FilePath("cut.prx")) + u'\0' + u"rest";
+  profile_test::OwnedBstr cutName{std::u16string_view(cut)};
+  EXPECT_EQ(empty->SaveProfiles(cutName.get()), S_FALSE);
+  EXPECT_FALSE(std::filesystem::exists(FilePath("cut.prx")));
   EXPECT_TRUE(std::filesystem::is_directory(directory_));
 }
 
