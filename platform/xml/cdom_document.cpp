@@ -19,11 +19,15 @@ HRESULT CDomDocument::TakeParse(XmlParseResult parsed, VARIANT_BOOL* isSuccessfu
 HRESULT CDomDocument::load(VARIANT xmlSource, VARIANT_BOOL* isSuccessful) {
   if (!isSuccessful) return E_POINTER;
   *isSuccessful = VARIANT_FALSE;
-  if (xmlSource.vt != VT_BSTR) return E_INVALIDARG;
+  // A path, given as a string or (as scripts pass one) by reference to a string.
+  const BSTR* given = xmlSource.vt == VT_BSTR ? &xmlSource.bstrVal
+                      : xmlSource.vt == (VT_BSTR | VT_BYREF) ? xmlSource.pbstrVal
+                                                             : nullptr;
+  if (!given) return E_INVALIDARG;
   try {
     XmlParseResult parsed;
     parsed.status = XmlParseStatus::kUnreadable;
-    const BSTR source = xmlSource.bstrVal;
+    const BSTR source = *given;
     const std::u16string_view path(source ? source : u"", source ? SysStringLen(source) : 0);
     // A path is taken only as exact text: no NUL inside, no unpaired surrogate.
     const std::optional<std::string> utf8 =

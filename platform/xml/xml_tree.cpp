@@ -56,6 +56,18 @@ bool HasNulUnit(std::string_view bytes, std::size_t width) {
 bool HasDuplicateAttribute(pugi::xml_node element) {
   pugi::xml_attribute first = element.first_attribute();
   if (!first || !first.next_attribute()) return false;
+  // Elements usually have a few attributes: compared pairwise without allocating; a set keeps
+  // elements with very many attributes linear.
+  constexpr int kPairwiseLimit = 16;
+  int count = 0;
+  for (pugi::xml_attribute attribute = first; attribute && count <= kPairwiseLimit; attribute = attribute.next_attribute())
+    ++count;
+  if (count <= kPairwiseLimit) {
+    for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
+      for (pugi::xml_attribute other = attribute.next_attribute(); other; other = other.next_attribute())
+        if (std::strcmp(attribute.name(), other.name()) == 0) return true;
+    return false;
+  }
   std::unordered_set<std::string_view> names;
   for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute())
     if (!names.insert(attribute.name()).second) return true;

@@ -235,6 +235,11 @@ TEST_F(XmlDomTest, TextFormsEscapeMarkupAndKeepEveryKindOfNode) {
   EXPECT_EQ(all->get_item(-1, outside.ReleaseAndGetAddressOf()), S_FALSE);
   EXPECT_FALSE(outside);
   EXPECT_EQ(xml_test::Length(ElementsNamed(document_.Get(), u"q").Get()), 2);
+  ComPtr<IXMLDOMNodeList> selected;
+  OwnedBstr everyQ(u"//q");
+  ASSERT_EQ(document_->selectNodes(everyQ.get(), selected.ReleaseAndGetAddressOf()), S_OK);
+  ASSERT_EQ(xml_test::Length(selected.Get()), 2);
+  EXPECT_EQ(Attribute(Item(selected.Get(), 1).Get(), u"n"), u"2");
   EXPECT_EQ(xml_test::Length(ElementsNamed(document_.Get(), u"Q").Get()), 0);
 }
 
@@ -269,6 +274,19 @@ TEST_F(XmlDomTest, FilesInEachEncodingLoadAndUnreadableOnesDoNot) {
       {"utf16cut.xml", utf16le.substr(0, 21), nullptr},
       {"nul.xml", std::string("<a n=\"1\"/>\0<b>", 14), nullptr},
       {"empty.xml", "", nullptr},
+      {"distinct.xml", [] {
+         std::string many = "<a n=\"1\"";
+         for (int i = 0; i < 40; ++i) many += " k" + std::to_string(i) + "=\"v\"";
+         return many + "/>";
+       }(),
+       u"1"},
+      {"duplicate.xml", "<a n=\"1\" b=\"2\" n=\"3\"/>", nullptr},
+      {"many.xml", [] {
+         std::string many = "<a n=\"1\"";
+         for (int i = 0; i < 40; ++i) many += " k" + std::to_string(i) + "=\"v\"";
+         return many + " k7=\"again\"/>";
+       }(),
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,6 +311,16 @@ TEST_F(XmlDomTest, FilesInEachEncodingLoadAndUnreadableOnesDoNot) {
     EXPECT_EQ(outcome.hr, S_FALSE);
     EXPECT_EQ(outcome.success, VARIANT_FALSE);
   }
+  // A path by reference to a string loads as the string itself.
+  OwnedBstr byReference(U16(FilePath("utf8.xml")));
+  BSTR referenced = byReference.get();
+  VARIANT reference;
+  VariantInit(&reference);
+  reference.vt = VT_BSTR | VT_BYREF;
+  reference.pbstrVal = &referenced;
+  VARIANT_BOOL referenceLoaded = VARIANT_FALSE;
+  EXPECT_EQ(document_->load(reference, &referenceLoaded), S_OK);
+  EXPECT_EQ(referenceLoaded, VARIANT_TRUE);
   VARIANT number;
   VariantInit(&number);
   number.vt = VT_I4;
