@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "component_checks.h"
 #include "component_fixture.h"
 #include "qovcom/com_ptr.h"
 #include "test_seed.h"
@@ -106,7 +107,20 @@ TEST_F(XmlDomTest, IsCreatedThroughTheRegistryOnlyWhileRegistered) {
   EXPECT_EQ(typeInfos, 0u);
   EXPECT_FALSE(As<IXMLDOMElement>(document_.Get(), IID_IXMLDOMElement));
 
+  // The class's entries (its interfaces are reached through vtables only, so none is
+  // registered for marshalling by the type library).
+  using component_checks::KeyExists;
+  using component_checks::Value;
+  const std::string key = "CLSID\\" + GuidToString(CLSID_DOMDocument);
+  EXPECT_EQ(Value(key + "\\ProgID"), kProgIdDomDocument);
+  EXPECT_EQ(Value(std::string(kProgIdDomDocumentIndependent) + "\\CurVer"), kProgIdDomDocument);
+  EXPECT_EQ(Value(key + "\\InprocServer32", "ThreadingModel"), "Apartment");
+  EXPECT_EQ(Value(key + "\\TypeLib"), GuidToString(LIBID_QovXmlDomLib));
+  EXPECT_TRUE(KeyExists("TypeLib\\" + GuidToString(LIBID_QovXmlDomLib) + "\\1.0"));
   ASSERT_EQ(LoadedComponent().unregisterServer(), S_OK);
+  EXPECT_FALSE(KeyExists(key));
+  EXPECT_FALSE(KeyExists(kProgIdDomDocumentIndependent));
+  EXPECT_FALSE(KeyExists("TypeLib\\" + GuidToString(LIBID_QovXmlDomLib)));
   IUnknown* object = reinterpret_cast<IUnknown*>(1);
   EXPECT_EQ(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_ALL, IID_IUnknown, reinterpret_cast<void**>(&object)),
             REGDB_E_CLASSNOTREG);
