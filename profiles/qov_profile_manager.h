@@ -4,8 +4,13 @@
 //
 // Reference counting and identity come from qovcom::ComObject / ComAggregatedObject; this
 // class supplies InterfaceFor, FinalConstruct and FinalRelease for them.
+//
+// A get reads the stored profile in slot profileNum; a put writes the pending value of the
+// next profile to be built, so a value just put is not what the same property reads back
+// (profileNum alone is one field both ways).
 #pragma once
 
+#include "profile_values.h"
 #include "qovcom/errorinfo.h"
 #include "qovcom/dual_dispatch.h"
 #include "qovwmv/qovwmvfile.h"
@@ -65,8 +70,28 @@ class CQovProfileManager : public qovcom::DualObject<IQovProfileManager, &IID_IQ
   HRESULT get_hasAudio(VARIANT_BOOL* pVal) override;
   HRESULT put_hasAudio(VARIANT_BOOL newVal) override;
 
+ // The object's state, for tests that look behind the interface.
+  const PendingProfile& pending() const { return pending_; }
+  const ProfileList& list() const { return list_; }
+  LONG profileNum() const { return profileNum_; }
+
  protected:
   ~CQovProfileManager();
+
+ private:
+  // The slot profileNum names; null when profileNum lies outside the slots.
+  const ProfileEntry* SelectedSlot() const;
+  // A get of one number of the selected slot: E_POINTER for a null out; S_FALSE with 0 when
+  // profileNum lies outside the slots.
+  template <class Value, class Field>
+  HRESULT GetSlotValue(Value* out, Field field) const;
+  // The same for a flag, reported as VARIANT_TRUE or VARIANT_FALSE.
+  HRESULT GetSlotFlag(VARIANT_BOOL* out, int32_t ProfileEntry::*field) const;
+
+  ProfileList list_;
+  LONG profileNum_ = 0;
+  PendingProfile pending_;
+  CodecChoice codecs_;
 };
 
 }  // namespace qovwmv

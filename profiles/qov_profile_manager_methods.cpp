@@ -1,39 +1,77 @@
-// The members of IQovProfileManager. Each is filled in by the part of the class that owns it.
+// The methods of IQovProfileManager: the list file (load, save), deleting a stored profile,
+// and building profiles (not built yet).
+#include <new>
+#include <string>
+#include <vector>
+
+#include "profile_list_reader.h"
+#include "profile_list_writer.h"
 #include "qov_profile_manager.h"
+#include "qovcom/com_ptr.h"
+#include "qovcom/utf_text.h"
+#include "wmf_profile_manager.h"
 
 namespace qovwmv {
 
-HRESULT CQovProfileManager::LoadProfiles(BSTR /*fileName*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::SaveProfiles(BSTR /*fileName*/) { return E_NOTIMPL; }
+namespace {
+
+// The runtime's own rewrite of one stored text; absent when the runtime cannot write it. False
+// when the text does not load.
+bool RewrittenProfileText(IWMProfileManager* manager, const ProfileEntry& slot, std::optional<std::u16string>* text) {
+  text->reset();
+  if (!slot.profileText) return false;
+  ComPtr<IWMProfile> profile;
+  if (FAILED(manager->LoadProfileByData(slot.profileText->c_str(), profile.ReleaseAndGetAddressOf()))) return false;
+  DWORD length = 0;
+  if (FAILED(manager->SaveProfile(profile.Get(), nullptr, &length)) || length == 0) return true;
+  std::u16string written(length, u'\0');
+  if (FAILED(manager->SaveProfile(profile.Get(), written.data(), &length))) return true;
+  // The length counts the terminating NUL, which is not written.
+  const std::size_t end = written.find(u'\0');
+  written.resize(end == std::u16string::npos ? written.size() : end);
+  *text = std::move(written);
+  return true;
+}
+
+}  // namespace
+
+HRESULT CQovProfileManager::LoadProfiles(BSTR fileName) { return ReadProfileListFile(fileName, &list_); }
+
+HRESULT CQovProfileManager::SaveProfiles(BSTR fileName) {
+  try {
+    // The name exactly as given: one with a NUL inside or an unpaired surrogate names no file.
+    const std::u16string name = fileName ? std::u16string(fileName, SysStringLen(fileName)) : std::u16string();
+    const std::optional<std::string> path =
+        name.find(u'\0') == std::u16string::npos ? qovcom::Utf16ToUtf8(name.c_str()) : std::nullopt;
+    if (!path || path->empty()) return S_FALSE;
+    ComPtr<IWMProfileManager> manager;
+    if (FAILED(WMCreateProfileManager(manager.ReleaseAndGetAddressOf()))) return S_FALSE;
+    std::vector<std::u16string> texts;
+    for (int32_t index = 0; index < list_.count; ++index) {
+      std::optional<std::u16string> text;
+      if (!RewrittenProfileText(manager.Get(), list_.slots[static_cast<std::size_t>(index)], &text)) return S_FALSE;
+      if (text) texts.push_back(std::move(*text));
+    }
+    return ReplaceFileContents(*path, ProfileListFileBytes(texts)) ? S_OK : S_FALSE;
+  } catch (const std::bad_alloc&) {
+    return S_FALSE;
+  }
+}
+
+HRESULT CQovProfileManager::DeleteProfile(LONG ProfileIndex) {
+  if (ProfileIndex < 0 || ProfileIndex >= list_.count) return S_OK;
+  try {
+    // Each slot takes a copy of the next one; the slot behind the shortened list keeps its own.
+    for (LONG index = ProfileIndex; index < list_.count - 1; ++index)
+      list_.slots[static_cast<std::size_t>(index)] = list_.slots[static_cast<std::size_t>(index) + 1];
+  } catch (const std::bad_alloc&) {
+    return S_FALSE;
+  }
+  --list_.count;
+  return S_OK;
+}
+
 HRESULT CQovProfileManager::AddProfile() { return E_NOTIMPL; }
-HRESULT CQovProfileManager::DeleteProfile(LONG /*ProfileIndex*/) { return E_NOTIMPL; }
 HRESULT CQovProfileManager::UpdateProfile(LONG /*ProfileIndex*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_profileNum(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_profileNum(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_profileVersion(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_profileVersion(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_profileName(BSTR* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_profileName(BSTR /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_profileCount(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_videoWidth(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_videoWidth(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_videoHeight(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_videoHeight(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_videoFrameRate(double* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_videoFrameRate(double /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_videoBitrate(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_videoBitrate(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_videoSecPerKey(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_videoSecPerKey(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_hasVideo(VARIANT_BOOL* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_hasVideo(VARIANT_BOOL /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_audioFrequency(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_audioFrequency(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_audioChannels(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_audioChannels(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_audioBitrate(LONG* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_audioBitrate(LONG /*newVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::get_hasAudio(VARIANT_BOOL* /*pVal*/) { return E_NOTIMPL; }
-HRESULT CQovProfileManager::put_hasAudio(VARIANT_BOOL /*newVal*/) { return E_NOTIMPL; }
 
 }  // namespace qovwmv

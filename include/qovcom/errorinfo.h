@@ -50,3 +50,8 @@ HRESULT SetErrorInfo(ULONG dwReserved, IErrorInfo* perrinfo);
 // S_FALSE with *pperrinfo null when there is none; E_INVALIDARG for a null output or a
 // non-zero dwReserved.
 HRESULT GetErrorInfo(ULONG dwReserved, IErrorInfo** pperrinfo);
+
+// Publishes a new record on the calling thread: interface identifier guid, the description,
+// and as source the programmatic identifier registered for sourceClass (no source when the
+// class is not registered). Publishes nothing when no record can be made.
+void PublishErrorRecord(REFGUID guid, REFCLSID sourceClass, const OLECHAR* description);

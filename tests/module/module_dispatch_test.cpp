@@ -210,7 +210,9 @@ TEST_F(ModuleDispatchTest, InvokeReachesTheMembersOfTheObject) {
   ASSERT_TRUE(manager);
   EXPECT_EQ(manager->Invoke(QovProfileManagerDispId::profileCount, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none,
                             &result, nullptr, nullptr),
-            E_NOTIMPL);
+            S_OK);
+  EXPECT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 0);
 }
 
 // An argument of the declared type for an input parameter. Arrays are made of two elements;
