@@ -2,7 +2,7 @@
 // Each audio format is encoded for a second at its stated rate and must land within 10 %; each
 // video codec's format likewise at its bitrate, for the one-pass VBR form as well.
 #include <cmath>
-#include <regex>
+#include <cstdio>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -84,7 +84,6 @@ TEST(CodecInfo, EveryAudioFormatEncodesASecondAtItsStatedBitrate) {
   DWORD count = 0;
   ASSERT_EQ(info->GetCodecFormatCount(WMMEDIATYPE_Audio, 0, &count), S_OK);
   ASSERT_GE(count, 10u);
-  const std::regex style(R"((\d+) kbps, (\d+) kHz, (mono|stereo) CBR)");
   for (DWORD index = 0; index < count; ++index) {
     ComPtr<IWMStreamConfig> config = CodecFormat(info.Get(), WMMEDIATYPE_Audio, 0, index);
     const std::vector<uint8_t> block = MediaTypeOf(config.Get());
@@ -99,11 +98,13 @@ TEST(CodecInfo, EveryAudioFormatEncodesASecondAtItsStatedBitrate) {
     EXPECT_EQ(wave.wFormatTag, 0x161);
 
     const std::string description = Description(info.Get(), WMMEDIATYPE_Audio, 0, index);
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(description, parts, style)) << description;
-    EXPECT_EQ(std::stoul(parts[1]), (bitrate + 500) / 1000) << description;
-    EXPECT_EQ(std::stoul(parts[2]), wave.nSamplesPerSec / 1000) << description;
-    EXPECT_EQ(parts[3] == "mono" ? 1 : 2, wave.nChannels) << description;
+    unsigned kbps = 0, kHz = 0;
+    char layout[8] = {};
+    ASSERT_EQ(std::sscanf(description.c_str(), "%u kbps, %u kHz, %7s", &kbps, &kHz, layout), 3) << description;
+    EXPECT_EQ(kbps, (bitrate + 500) / 1000) << description;
+    EXPECT_EQ(kHz, wave.nSamplesPerSec / 1000) << description;
+    EXPECT_EQ(description, std::to_string(kbps) + " kbps, " + std::to_string(kHz) + " kHz, " +
+                               (wave.nChannels == 1 ? "mono" : "stereo") + " CBR");
 
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
     AVCodecContext* context = avcodec_alloc_context3(encoder);

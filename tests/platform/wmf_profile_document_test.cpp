@@ -1,7 +1,5 @@
 // Profile documents: what SaveProfile writes, that LoadProfileByData reads it back to the same
 // text, that the forms other writers emit load, and that hostile text gives a clear result.
-#include <regex>
-
 #include "wmf_object_counts.h"
 #include "wmf_profile_support.h"
 
@@ -33,7 +31,9 @@ TEST(ProfileDocument, SavedTextCarriesEveryValueAndRoundTrips) {
         "<rctarget left=\"0\" top=\"0\" right=\"640\" bottom=\"480\" />",
         "<bitmapinfoheader biwidth=\"640\" biheight=\"480\" biplanes=\"1\" bibitcount=\"24\" bicompression=\"WMV2\""})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("codecdata=\"[0-9A-F]{20}\""))) << text;
+  const size_t codecData = text.find("codecdata=\"");
+  ASSERT_NE(codecData, std::string::npos);
+  EXPECT_EQ(text.substr(codecData + 11, 21), "00000000010000000000\"") << "the encoder's 10 bytes";
 
   ComPtr<IWMProfile> loaded;
   ASSERT_EQ(Load(manager.Get(), text, &loaded), S_OK);
