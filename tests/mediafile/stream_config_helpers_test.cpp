@@ -151,6 +151,10 @@ TEST(StreamHelperTypes, PcmBlocksAndDuplicates) {
   EXPECT_EQ(std::memcmp(duplicate->pbFormat, pcm->pbFormat, 18), 0);
   EXPECT_EQ(qovwmv::DuplicateMediaType(nullptr, pcm.get()), E_POINTER);
   EXPECT_EQ(qovwmv::DuplicateMediaType(&copy, nullptr), E_NOTIMPL);
+  // A format size without a format is refused rather than read through a null pointer.
+  WM_MEDIA_TYPE formatless = *pcm;
+  formatless.pbFormat = nullptr;
+  EXPECT_EQ(qovwmv::DuplicateMediaType(&copy, &formatless), E_INVALIDARG);
   EXPECT_EQ(qovwmv::BuildPcmAudioType(nullptr, 8000, 1, 8), E_POINTER);
 }
 
