@@ -5,7 +5,7 @@
 # any <dir>.
 include(CMakePackageConfigHelpers)
 
-set(QOV_SERVER_MODULES qovwmvfile qovaudioconverter qovmpeg2decoder qovxmldom)
+set(QOV_SERVER_MODULES qovwmvfile qovaudioconverter qovmpeg2decoder qovxmldom qovmlang)
 set(QOV_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/qovwmv)
 set(QOV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/qovwmv)
 set(QOV_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,6 +1,7 @@
 // MulDiv and the Windows directory.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "qovcom/win32.h"
@@ -26,6 +27,11 @@ INT MulDiv(INT nNumber, INT nNumerator, INT nDenominator) {
 std::string GetWindowsDirectoryUtf8() {
   const char* fromEnvironment = std::getenv("WINDIR");
   if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+#ifdef QOV_BUILD_WINDOWS_DIR
+  // Run from the build tree before an install: the build's own folder stands in.
+  std::error_code error;
+  if (!std::filesystem::is_directory(QOV_DATA_DIR, error)) return QOV_BUILD_WINDOWS_DIR;
+#endif
   return QOV_DATA_DIR;
 }
 

@@ -159,6 +159,10 @@ inline constexpr GUID QOVMEDIATYPE_Mpeg1Audio = {0xC40CD68F, 0x1171, 0x4E72, {0x
 // Subtypes.
 // {E436EB7D-524F-11CE-9F53-0020AF0BA770}
 inline constexpr GUID WMMEDIASUBTYPE_RGB24 = {0xE436EB7D, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+// {E436EB7C-524F-11CE-9F53-0020AF0BA770}
+inline constexpr GUID WMMEDIASUBTYPE_RGB555 = {0xE436EB7C, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+// {E436EB7E-524F-11CE-9F53-0020AF0BA770}
+inline constexpr GUID WMMEDIASUBTYPE_RGB32 = {0xE436EB7E, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 // {00000001-0000-0010-8000-00AA00389B71}
 inline constexpr GUID WMMEDIASUBTYPE_PCM = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 // {00000050-0000-0010-8000-00AA00389B71}
@@ -181,3 +185,24 @@ inline constexpr GUID FORMAT_MPEG2Video = {0xE06D80E3, 0xDB46, 0x11CF, {0xB4, 0x
 constexpr GUID SubtypeFromCode(uint32_t code) {
   return GUID{code, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 }
+
+// The FourCC as a 32-bit value, first character in the low byte.
+constexpr uint32_t FourCC(const char (&code)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(code[0])) | static_cast<uint32_t>(static_cast<uint8_t>(code[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(code[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(code[3])) << 24;
+}
+
+// Uncompressed video subtypes named by their FourCC.
+inline constexpr GUID WMMEDIASUBTYPE_I420 = SubtypeFromCode(FourCC("I420"));
+inline constexpr GUID WMMEDIASUBTYPE_IYUV = SubtypeFromCode(FourCC("IYUV"));
+inline constexpr GUID WMMEDIASUBTYPE_YV12 = SubtypeFromCode(FourCC("YV12"));
+inline constexpr GUID WMMEDIASUBTYPE_YUY2 = SubtypeFromCode(FourCC("YUY2"));
+inline constexpr GUID WMMEDIASUBTYPE_UYVY = SubtypeFromCode(FourCC("UYVY"));
+inline constexpr GUID WMMEDIASUBTYPE_YVYU = SubtypeFromCode(FourCC("YVYU"));
+// Compressed subtypes of the codecs this runtime encodes, and the WMVP FourCC that codec lists
+// leave out.
+inline constexpr GUID WMMEDIASUBTYPE_WMV1 = SubtypeFromCode(FourCC("WMV1"));
+inline constexpr GUID WMMEDIASUBTYPE_WMV2 = SubtypeFromCode(FourCC("WMV2"));
+inline constexpr GUID WMMEDIASUBTYPE_WMVP = SubtypeFromCode(FourCC("WMVP"));
+inline constexpr WORD WAVE_FORMAT_WMAUDIO2 = 0x0161;
+inline constexpr GUID WMMEDIASUBTYPE_WMAudioV8 = SubtypeFromCode(WAVE_FORMAT_WMAUDIO2);

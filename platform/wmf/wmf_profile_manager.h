@@ -1,30 +1,30 @@
-// The profile manager of the Windows Media runtime: makes profile objects from profile
-// documents and back. For now a placeholder that the writing half of the layer fills: every
-// method but IUnknown's answers E_NOTIMPL, and it answers no codec information interface.
+// The profile manager of the Windows Media runtime: makes empty profiles, profiles from profile
+// documents (wmf_profile_document.h) and documents from profiles; QueryInterface also answers
+// the codec information interfaces (wmf_codec_info.h).
 #pragma once
 
 #include "qovcom/unknown.h"
+#include "wmf_codec_info.h"
 #include "wmf_media_types.h"
 #include "wmf_profile.h"
 
-// {0FCC199E-A210-4156-BB72-5C424F607B4F}
-inline constexpr IID IID_IWMProfileManager = {0x0FCC199E, 0xA210, 0x4156, {0xBB, 0x72, 0x5C, 0x42, 0x4F, 0x60, 0x7B, 0x4F}};
-
-// Versions of the runtime's profile format.
-enum WMT_VERSION : int32_t {
-  WMT_VER_4_0 = 0x00040000,
-  WMT_VER_7_0 = 0x00070000,
-  WMT_VER_8_0 = 0x00080000,
-  WMT_VER_9_0 = 0x00090000,
-};
+// {D16679F2-6CA0-472D-8D31-2F5D55AEE155}
+inline constexpr IID IID_IWMProfileManager = {0xD16679F2, 0x6CA0, 0x472D, {0x8D, 0x31, 0x2F, 0x5D, 0x55, 0xAE, 0xE1, 0x55}};
 
 struct IWMProfileManager : IUnknown {
-  // A new profile without streams.
+  // A new profile without streams; E_INVALIDARG for a version that is not one of WMT_VERSION.
   virtual HRESULT CreateEmptyProfile(WMT_VERSION version, IWMProfile** profile) = 0;
-  // A new profile from the XML text of a profile document.
+  // Profiles are not kept under identifiers here: E_NOTIMPL.
+  virtual HRESULT LoadProfileByID(REFGUID id, IWMProfile** profile) {
+    (void)id, (void)profile;
+    return E_NOTIMPL;
+  }
+  // A new profile from the XML text of a profile document; E_POINTER for null text or out,
+  // the results of ReadProfileDocument otherwise.
   virtual HRESULT LoadProfileByData(const WCHAR* profileText, IWMProfile** profile) = 0;
-  // The profile document of `profile`: with `text` null, *length receives its length in
-  // characters with the NUL.
+  // The profile document of `profile`, a profile of this layer (E_INVALIDARG otherwise): with
+  // `text` null, *length receives its length in characters with the NUL; a smaller *length
+  // gives ASF_E_BUFFERTOOSMALL.
   virtual HRESULT SaveProfile(IWMProfile* profile, WCHAR* text, DWORD* length) = 0;
 };
 

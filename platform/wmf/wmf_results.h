@@ -21,3 +21,5 @@ constexpr HRESULT NS_E_INVALID_OUTPUT_FORMAT = MakeHResult(0xC00D0BBB);
 constexpr HRESULT NS_E_UNSUPPORTED_PROPERTY = MakeHResult(0xC00D0BCD);
 // Every sample of the stream (or of the range set) has been delivered.
 constexpr HRESULT NS_E_NO_MORE_SAMPLES = MakeHResult(0xC00D0BCF);
+// The input or stream format is one the runtime cannot encode (a codec or format it lacks).
+constexpr HRESULT NS_E_INVALID_INPUT_FORMAT = MakeHResult(0xC00D0BB8);

@@ -47,8 +47,8 @@ TEST_F(WMVFileObjectTest, NewObjectHoldsItsCreationValues) {
   EXPECT_FALSE(f.wmProfile || f.mpeg2Decoder);
   ASSERT_TRUE(f.frameConverter && f.codecCatalog);
   EXPECT_FALSE(f.frameConverter->autoStrides);
-  // The runtime layer offers no codec information yet: the catalogue is empty.
-  EXPECT_TRUE(f.codecCatalog->audioCodecs.empty() && f.codecCatalog->videoCodecs.empty());
+  // The catalogue lists "Uncompressed" and the runtime's codecs.
+  EXPECT_TRUE(f.codecCatalog->audioCodecs.size() == 2 && f.codecCatalog->videoCodecs.size() == 3);
   EXPECT_EQ(BstrToU16(f.videoCodecName.Get()), u"Windows Media Video 9");
   EXPECT_EQ(BstrToU16(f.audioCodecName.Get()), u"Windows Media Audio 9");
   EXPECT_FALSE(f.profileName);
@@ -171,7 +171,8 @@ TEST_F(WMVFileObjectTest, FinalReleaseGivesUpEverythingInOrderWithoutEndingTheWr
   f.profileManager.Attach(new wmvfile_test::FakeProfileManager(&log));
   f.wmProfile.Attach(new wmvfile_test::FakeProfile(&log));
   f.writer.Attach(new wmvfile_test::FakeWriter(&log, &endWritingCalls));
-  EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects) << "the replaced runtime objects were released";
+  // Only the codec catalogue's codec information is left of the runtime's objects.
+  EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects + 1) << "the replaced runtime objects were released";
   // A file being written is not completed by releasing the object.
   f.state = qovwmv::kFileWriting;
 
@@ -189,8 +190,8 @@ TEST_F(WMVFileObjectTest, FinalReleaseOfARealObjectReleasesItsRuntimeObjects) {
   {
     DirectObject made = Created();
     ASSERT_TRUE(made.file);
-    // Two readers, a writer and a profile manager.
-    EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects + 4);
+    // Two readers, a writer, a profile manager and the codec catalogue's profile manager.
+    EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects + 5);
   }
   EXPECT_EQ(wmf::ObjectCounts().Objects(), runtimeObjects);
 }

@@ -204,8 +204,9 @@ TEST_F(WindowsDirectoryTest, ComesFromWindirElseTheDataDirectory) {
   setenv("WINDIR", "/opt/windows", 1);
   EXPECT_EQ(GetWindowsDirectoryUtf8(), "/opt/windows");
   unsetenv("WINDIR");
+  // The installed data directory, or the build tree's folder while nothing is installed.
   const std::string fallback = GetWindowsDirectoryUtf8();
-  EXPECT_TRUE(fallback.ends_with("/share/qovwmv")) << fallback;
+  EXPECT_TRUE(fallback.ends_with("/share/qovwmv") || fallback.ends_with("/windows")) << fallback;
   setenv("WINDIR", "", 1);
   EXPECT_EQ(GetWindowsDirectoryUtf8(), fallback);
 }
