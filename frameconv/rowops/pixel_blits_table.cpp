@@ -9,12 +9,18 @@ using frameconv::KernelForm;
 
 namespace {
 
-const KernelForm<BlitKernel> kBgraToBgrForms[] = {{"plain", 0, BgraToBgrPlain}};
-const KernelForm<BlitKernel> kBgrToBgraForms[] = {{"plain", 0, BgrToBgraPlain}};
-const KernelForm<BlitKernel> kBgraToRgb555Forms[] = {{"plain", 0, BgraToRgb555Plain}};
-const KernelForm<BlitKernel> kBgraToRgb565Forms[] = {{"plain", 0, BgraToRgb565Plain}};
-const KernelForm<BlitKernel> kBgraToRgb555DitherForms[] = {{"plain", 0, BgraToRgb555DitherPlain}};
-const KernelForm<BlitKernel> kBgraToRgb565DitherForms[] = {{"plain", 0, BgraToRgb565DitherPlain}};
+const KernelForm<BlitKernel> kBgraToBgrForms[] = {{"plain", 0, BgraToBgrPlain},
+                                                    {"mmxext", CpuFlag::MMXEXT, BgraToBgrMmxExt}};
+const KernelForm<BlitKernel> kBgrToBgraForms[] = {{"plain", 0, BgrToBgraPlain},
+                                                    {"mmxext", CpuFlag::MMXEXT, BgrToBgraMmxExt}};
+const KernelForm<BlitKernel> kBgraToRgb555Forms[] = {{"plain", 0, BgraToRgb555Plain},
+                                                       {"mmx", CpuFlag::MMX, BgraToRgb555Mmx}};
+const KernelForm<BlitKernel> kBgraToRgb565Forms[] = {{"plain", 0, BgraToRgb565Plain},
+                                                       {"mmx", CpuFlag::MMX, BgraToRgb565Mmx}};
+const KernelForm<BlitKernel> kBgraToRgb555DitherForms[] = {{"plain", 0, BgraToRgb555DitherPlain},
+                                                             {"mmx", CpuFlag::MMX, BgraToRgb555DitherMmx}};
+const KernelForm<BlitKernel> kBgraToRgb565DitherForms[] = {{"plain", 0, BgraToRgb565DitherPlain},
+                                                             {"mmx", CpuFlag::MMX, BgraToRgb565DitherMmx}};
 
 // Families of one form: the routine is its own reference.
 const KernelForm<BlitKernel> kCopyRowsBgraForms[] = {{"plain", 0, CopyRowsBgra}};

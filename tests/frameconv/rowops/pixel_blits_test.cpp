@@ -127,3 +127,39 @@ TEST(PixelBlits, RowsWithPaddingLeaveThePaddingAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace rowops_test;
+
+// The MMX dither: white as 0x7BDE and 0xF7DE in every dithered column, black 0, and a level
+// between two steps repeating every 8 x 4 pixels (not every 4 x 4).
+TEST(PixelBlits, MmxDitherLevelsAndCycle) {
+  if (!ProcessorRuns(CpuFlag::MMX)) GTEST_SKIP();
+  for (uint16_t word : DitherConstant(rowops::BgraToRgb555DitherMmx, 255, 8, 4)) EXPECT_EQ(word, 0x7BDE);
+  for (uint16_t word : DitherConstant(rowops::BgraToRgb565DitherMmx, 255, 8, 4)) EXPECT_EQ(word, 0xF7DE);
+  for (uint16_t word : DitherConstant(rowops::BgraToRgb565DitherMmx, 0, 8, 4)) EXPECT_EQ(word, 0);
+  const std::vector<uint16_t> words = DitherConstant(rowops::BgraToRgb565DitherMmx, 100, 16, 8);
+  bool differsFromFourColumns = false;
+  for (int32_t row = 0; row < 8; ++row) {
+    for (int32_t x = 0; x < 16; ++x) {
+      EXPECT_EQ(words[row * 16 + x], words[(row % 4) * 16 + x % 8]);
+      differsFromFourColumns |= words[row * 16 + x] != words[row * 16 + x % 4];
+    }
+  }
+  EXPECT_TRUE(differsFromFourColumns);
+}
+
+// The unsuffixed routines follow useMmx.
+TEST(PixelBlits, SwitchesChooseTheForm) {
+  const std::vector<uint8_t> white(16, 255);
+  uint16_t words[4];
+  rowops::BgraToRgb555Dither(reinterpret_cast<uint8_t*>(words), 8, white.data(), 16, 4, 1);
+  EXPECT_EQ(words[0], 0x7FFF);
+  if (!ProcessorRuns(CpuFlag::MMX)) return;
+  SwitchesSet mmx(1, 0, 0);
+  rowops::BgraToRgb555Dither(reinterpret_cast<uint8_t*>(words), 8, white.data(), 16, 4, 1);
+  EXPECT_EQ(words[0], 0x7BDE);
+}
+
+}  // namespace
