@@ -9,18 +9,29 @@ using frameconv::KernelForm;
 
 namespace {
 
-const KernelForm<ResampleLinearKernel> kResampleRowLinearForms[] = {{"plain", 0, ResampleRowLinearPlain}};
-const KernelForm<BlendRowsKernel> kBlendRowsLinearForms[] = {{"plain", 0, BlendRowsLinearPlain}};
-const KernelForm<FilterRows4TapKernel> kFilterRows4TapForms[] = {{"plain", 0, FilterRows4TapPlain}};
-const KernelForm<ResampleRow4TapKernel> kResampleRow4TapForms[] = {{"plain", 0, ResampleRow4TapPlain}};
-const KernelForm<PolyphaseClampedKernel> kPolyphaseClampedForms[] = {{"plain", 0, ResampleRowPolyphaseClampedPlain}};
-const KernelForm<PolyphaseKernel> kPolyphaseForms[] = {{"plain", 0, ResampleRowPolyphasePlain}};
-const KernelForm<FilterRowsPolyphaseKernel> kFilterRowsPolyphaseForms[] = {{"plain", 0, FilterRowsPolyphasePlain}};
+const KernelForm<ResampleLinearKernel> kResampleRowLinearForms[] = {
+    {"plain", 0, ResampleRowLinearPlain}, {"mmx", CpuFlag::MMX, ResampleRowLinearMmx}};
+const KernelForm<BlendRowsKernel> kBlendRowsLinearForms[] = {
+    {"plain", 0, BlendRowsLinearPlain}, {"mmx", CpuFlag::MMX, BlendRowsLinearMmx}};
+const KernelForm<FilterRows4TapKernel> kFilterRows4TapForms[] = {
+    {"plain", 0, FilterRows4TapPlain}, {"mmx", CpuFlag::MMX, FilterRows4TapMmx}, {"sse2", CpuFlag::SSE2, FilterRows4TapSse2}};
+const KernelForm<ResampleRow4TapKernel> kResampleRow4TapForms[] = {
+    {"plain", 0, ResampleRow4TapPlain}, {"mmx", CpuFlag::MMX, ResampleRow4TapMmx}};
+const KernelForm<PolyphaseClampedKernel> kPolyphaseClampedForms[] = {
+    {"plain", 0, ResampleRowPolyphaseClampedPlain}, {"mmx", CpuFlag::MMX, ResampleRowPolyphaseClampedMmx}};
+const KernelForm<PolyphaseKernel> kPolyphaseForms[] = {
+    {"plain", 0, ResampleRowPolyphasePlain}, {"mmx", CpuFlag::MMX, ResampleRowPolyphaseMmx}};
+const KernelForm<FilterRowsPolyphaseKernel> kFilterRowsPolyphaseForms[] = {
+    {"plain", 0, FilterRowsPolyphasePlain}, {"mmx", CpuFlag::MMX, FilterRowsPolyphaseMmx}};
 
-const KernelForm<DecimateRowKernel> kDecimateRow121Forms[] = {{"plain", 0, DecimateRow121Plain}};
-const KernelForm<DecimateRowKernel> kDecimateRowHalfBandForms[] = {{"plain", 0, DecimateRowHalfBandPlain}};
-const KernelForm<DecimateRowsKernel> kDecimateRows121Forms[] = {{"plain", 0, DecimateRows121Plain}};
-const KernelForm<DecimateRowsKernel> kDecimateRowsHalfBandForms[] = {{"plain", 0, DecimateRowsHalfBandPlain}};
+const KernelForm<DecimateRowKernel> kDecimateRow121Forms[] = {
+    {"plain", 0, DecimateRow121Plain}, {"mmx", CpuFlag::MMX, DecimateRow121Mmx}};
+const KernelForm<DecimateRowKernel> kDecimateRowHalfBandForms[] = {
+    {"plain", 0, DecimateRowHalfBandPlain}, {"mmx", CpuFlag::MMX, DecimateRowHalfBandMmx}};
+const KernelForm<DecimateRowsKernel> kDecimateRows121Forms[] = {
+    {"plain", 0, DecimateRows121Plain}, {"mmx", CpuFlag::MMX, DecimateRows121Mmx}};
+const KernelForm<DecimateRowsKernel> kDecimateRowsHalfBandForms[] = {
+    {"plain", 0, DecimateRowsHalfBandPlain}, {"mmx", CpuFlag::MMX, DecimateRowsHalfBandMmx}};
 
 const KernelFamily<DecimateRowKernel> kDecimateRowFamilyList[] = {
     {"DecimateRow121", DecimateRow121Plain, kDecimateRow121Forms},
