@@ -14,6 +14,7 @@ const KernelForm<StretchKernel> kPointForms[] = {{"plain", 0, StretchRowsPoint}}
 const KernelForm<StretchKernel> kBilinearForms[] = {
     {"plain", 0, StretchRowsBilinearPlain},
     {"fpu", kFpuBlendBit, StretchRowsBilinearFpu},
+    {"mmx", CpuFlag::MMX, StretchRowsBilinearMmx},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // vertical carries that move all three source addresses, the per-row restart of the
 // horizontal fraction, fills of both conventions, and fill values with all eight bits.
 #include <array>
+#include <cfenv>
 
 #include "forms_harness.h"
 #include "stretch_blits.h"
@@ -149,12 +150,28 @@ TEST(StretchBlits, FillsOfBothConventions) {
   }
 }
 
+// The floating-point form rounds downward while it runs and gives the caller's mode back.
+TEST(StretchBlits, FloatingPointFormRestoresTheRoundingMode) {
+  Picture picture;
+  Target target;
+  rowops::StretchParameters parameters = OneToOne(picture, target, 2);
+  parameters.xFracStep = 0x30000000u;
+  std::fesetround(FE_UPWARD);
+  rowops::StretchRowsBilinearFpu(parameters);
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  std::fesetround(FE_TONEAREST);
+}
+
 // The switches pick the bilinear form: MMX over floating point over plain.
 TEST(StretchBlits, SwitchesChooseTheBilinearForm) {
   const auto& family = rowops::kStretchRowsBilinearFamily;
   EXPECT_EQ(family.Select(rowops::RowFormWord()), rowops::StretchRowsBilinearPlain);
-  SwitchesSet fpu(0, 0, 1);
-  EXPECT_EQ(family.Select(rowops::RowFormWord()), rowops::StretchRowsBilinearFpu);
+  {
+    SwitchesSet fpu(0, 0, 1);
+    EXPECT_EQ(family.Select(rowops::RowFormWord()), rowops::StretchRowsBilinearFpu);
+  }
+  SwitchesSet both(1, 0, 1);
+  EXPECT_EQ(family.Select(rowops::RowFormWord()), rowops::StretchRowsBilinearMmx);
 }
 
 }  // namespace
