@@ -33,4 +33,24 @@ inline __m64 PackLowWords(__m64 first, __m64 second) {
   return _mm_packs_pi32(first, second);
 }
 
+// Two BGRA pixels to two 16-bit values in 32-bit lanes, by masks and shifts per lane.
+inline __m64 PairToRgb565(__m64 pair) {
+  const __m64 blue = _mm_and_si64(_mm_srli_pi32(pair, 3), _mm_set1_pi32(0x001F));
+  const __m64 green = _mm_and_si64(_mm_srli_pi32(pair, 5), _mm_set1_pi32(0x07E0));
+  const __m64 red = _mm_and_si64(_mm_srli_pi32(pair, 8), _mm_set1_pi32(0xF800));
+  return _mm_or_si64(_mm_or_si64(blue, green), red);
+}
+inline __m64 PairToRgb555(__m64 pair) {
+  const __m64 blue = _mm_and_si64(_mm_srli_pi32(pair, 3), _mm_set1_pi32(0x001F));
+  const __m64 green = _mm_and_si64(_mm_srli_pi32(pair, 6), _mm_set1_pi32(0x03E0));
+  const __m64 red = _mm_and_si64(_mm_srli_pi32(pair, 9), _mm_set1_pi32(0x7C00));
+  return _mm_or_si64(_mm_or_si64(blue, green), red);
+}
+
+// Two BGRA pixels to their six BGR bytes in the low 48 bits.
+inline __m64 CompactPairToBgr(__m64 pair) {
+  return _mm_or_si64(_mm_and_si64(pair, Constant64(0x0000000000FFFFFFull)),
+                     _mm_and_si64(_mm_srli_si64(pair, 8), Constant64(0x0000FFFFFF000000ull)));
+}
+
 }  // namespace rowops

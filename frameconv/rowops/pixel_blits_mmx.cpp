@@ -12,20 +12,6 @@ namespace rowops {
 
 namespace {
 
-// Two BGRA pixels to two 16-bit values in 32-bit lanes, by masks and shifts per lane.
-inline __m64 PairToRgb565(__m64 pair) {
-  const __m64 blue = _mm_and_si64(_mm_srli_pi32(pair, 3), _mm_set1_pi32(0x001F));
-  const __m64 green = _mm_and_si64(_mm_srli_pi32(pair, 5), _mm_set1_pi32(0x07E0));
-  const __m64 red = _mm_and_si64(_mm_srli_pi32(pair, 8), _mm_set1_pi32(0xF800));
-  return _mm_or_si64(_mm_or_si64(blue, green), red);
-}
-inline __m64 PairToRgb555(__m64 pair) {
-  const __m64 blue = _mm_and_si64(_mm_srli_pi32(pair, 3), _mm_set1_pi32(0x001F));
-  const __m64 green = _mm_and_si64(_mm_srli_pi32(pair, 6), _mm_set1_pi32(0x03E0));
-  const __m64 red = _mm_and_si64(_mm_srli_pi32(pair, 9), _mm_set1_pi32(0x7C00));
-  return _mm_or_si64(_mm_or_si64(blue, green), red);
-}
-
 template <__m64 (*kPairTo16)(__m64), void (*kPixelTo16)(uint8_t*, const uint8_t*)>
 void To16Rows(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t srcStride, int32_t width,
               int32_t height) {
@@ -61,17 +47,12 @@ void BgraToRgb565Mmx(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_
 
 void BgraToBgrMmxExt(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t srcStride, int32_t width,
                      int32_t height) {
-  const __m64 firstPixel = Constant64(0x0000000000FFFFFFull), secondPixel = Constant64(0x0000FFFFFF000000ull);
-  // Two BGRA pixels to six BGR bytes in the low 48 bits.
-  auto compact = [&](__m64 pair) {
-    return _mm_or_si64(_mm_and_si64(pair, firstPixel), _mm_and_si64(_mm_srli_si64(pair, 8), secondPixel));
-  };
   ForEachRow(dst, dstStride, src, srcStride, height, [&](uint8_t* out, const uint8_t* in, int32_t) {
     int32_t x = 0;
     for (; x + 8 <= width; x += 8) {
       const uint8_t* pixels = in + 4 * x;
-      const __m64 c0 = compact(Load64(pixels)), c1 = compact(Load64(pixels + 8));
-      const __m64 c2 = compact(Load64(pixels + 16)), c3 = compact(Load64(pixels + 24));
+      const __m64 c0 = CompactPairToBgr(Load64(pixels)), c1 = CompactPairToBgr(Load64(pixels + 8));
+      const __m64 c2 = CompactPairToBgr(Load64(pixels + 16)), c3 = CompactPairToBgr(Load64(pixels + 24));
       uint8_t* bytes = out + 3 * x;
       StreamStore(bytes, _mm_or_si64(c0, _mm_slli_si64(c1, 48)));
       StreamStore(bytes + 8, _mm_or_si64(_mm_srli_si64(c1, 16), _mm_slli_si64(c2, 32)));

@@ -77,6 +77,31 @@ void PlanarRowsToRgb555MmxExt(uint8_t* dst0, uint8_t* dst1, const uint8_t* y0, c
 void PlanarRowsToBgraSse2(uint8_t* dst0, uint8_t* dst1, const uint8_t* y0, const uint8_t* y1,
                           const uint8_t* u, const uint8_t* v, int32_t pairs);
 
+// The parameter block of PlanarPictureToBgrSse2, aligned to 16 bytes. The coefficient
+// vectors hold, per output byte of eight BGR pixels (B0 G0 R0 B1 G1 R1 B2 G2 | R2 B3 ... B5 |
+// G5 R5 ... R7), the U and the V coefficient of its colour.
+struct alignas(16) PlanarPictureBlock {
+  int32_t dstGap = 0;      // added to both output rows after a row pair, past its 6 x pairs bytes
+  int32_t lumaStep = 0;    // added to both luma row pointers after a row pair
+  int32_t chromaStep = 0;  // added to the U and V row pointers after a row pair
+  int32_t scratch = 0;     // the member stores -pairs here
+  int32_t rowPairs = 0;    // row pairs to convert; counted down to 0
+  alignas(16) int16_t chromaBias[8] = {};
+  alignas(16) int16_t lumaBias[8] = {};
+  alignas(16) int16_t lumaScale[8] = {};
+  alignas(16) int16_t blueDiffPattern[3][8] = {};
+  alignas(16) int16_t redDiffPattern[3][8] = {};
+};
+// A block with the studio coefficients and no geometry, to copy into a caller's block.
+extern const PlanarPictureBlock kStudioPlanarPictureBlock;
+
+// Whole-picture form: converts block->rowPairs row pairs from the first row pair the six
+// pointers give, with the block's coefficients (the studio block gives PlanarRowsToBgrMmx's
+// bytes), writing with non-temporal stores and no fence. A rowPairs of 0 or less converts
+// nothing.
+void PlanarPictureToBgrSse2(uint8_t* dst0, uint8_t* dst1, const uint8_t* y0, const uint8_t* y1,
+                            const uint8_t* u, const uint8_t* v, int32_t pairs, PlanarPictureBlock* block);
+
 // The kernel tables: each family's reference is its table-driven member.
 extern const std::span<const frameconv::KernelFamily<PackedYuvKernel>> kPackedYuvFamilies;
 extern const std::span<const frameconv::KernelFamily<PlanarYuvKernel>> kPlanarYuvFamilies;

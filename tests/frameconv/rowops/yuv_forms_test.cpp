@@ -2,6 +2,8 @@
 // length: the vector forms against their own 6-bit arithmetic (yuv_vector_model.h), byte for
 // byte, at every width of 1 to 34 pixel pairs, unaligned starts, gaps and upward walks; the
 // table-driven references run in the same rows.
+#include <mmintrin.h>
+
 #include <map>
 #include <string>
 
@@ -84,6 +86,7 @@ TEST(YuvForms, PlanarFormsFollowTheirArithmetic) {
           const size_t rowBytes = static_cast<size_t>(2) * pairs * BytesPerPixel(output);
           TestRow dst0(rowBytes, misalignment), dst1(rowBytes), expected0(rowBytes), expected1(rowBytes);
           form.form(dst0.data(), dst1.data(), y0.data(), y1.data(), u.data(), v.data(), pairs);
+          _mm_empty();  // the planar vector forms leave the MMX state to their caller
           if (IsTableDriven(form.name)) continue;
           PlanarVectorModel(expected0.data(), expected1.data(), y0.data(), y1.data(), u.data(), v.data(), pairs, output);
           ASSERT_EQ(dst0.Bytes(), expected0.Bytes());
