@@ -1,8 +1,8 @@
-// Speed of the row operations at 1920 pixels a row (64 rows a call), each family's most
-// demanding form that runs here (its kernel table's choice for every feature), beside libyuv's
-// nearest counterpart where one exists. Run it pinned to one core, e.g.
+// Speed of the row operations at 1920 pixels a row (64 rows a call), every form of each
+// family's kernel table that runs here, beside libyuv's nearest counterpart where one exists. Run it pinned to one core, e.g.
 //   taskset -c 2 build/release/bench/rowops_bench --benchmark_repetitions=5
-// After the runs it prints the ratios ours / libyuv (below 1 means ours is faster).
+// After the runs it prints, per case, the fastest form and its ratio ours / libyuv (below 1
+// means ours is faster).
 #include <benchmark/benchmark.h>
 #include <libyuv/convert_argb.h>
 #include <libyuv/convert_from.h>
@@ -69,19 +69,37 @@ rowops::StretchParameters StretchFrom1280(Buffers& b, int srcWidth) {
 
 const uint8_t kDither4x4[16] = {0, 4, 1, 5, 6, 2, 7, 3, 1, 5, 0, 4, 7, 3, 6, 2};
 
+using Body = std::function<void(Buffers&)>;
+struct Form {
+  std::string name;
+  Body run;
+};
 struct Case {
   const char* name;
-  std::function<void(Buffers&)> ours;
-  std::function<void(Buffers&)> libyuv;  // empty: no counterpart
+  std::vector<Form> ours;  // every form that runs here; the ratio takes the fastest
+  Body libyuv;             // empty: no counterpart
 };
+
+// One entry per form of a family, made by bodyOf(form).
+template <typename Kernel, typename BodyOf>
+std::vector<Form> FormsOf(const frameconv::KernelFamily<Kernel>& family, BodyOf bodyOf) {
+  std::vector<Form> forms;
+  for (const auto& form : family.forms) {
+    if ((form.requiredFeatures & kEveryFeature) == form.requiredFeatures) forms.push_back({form.name, bodyOf(form.form)});
+  }
+  return forms;
+}
+std::vector<Form> OneForm(Body body) { return {{"plain", std::move(body)}}; }
 
 std::vector<Case> Cases() {
   using namespace rowops;
   std::vector<Case> cases;
   auto blit = [](const frameconv::KernelFamily<BlitKernel>& family, int srcBytes, int dstBytes) {
-    return [&family, srcBytes, dstBytes](Buffers& b) {
-      family.Select(kEveryFeature)(b.target.data(), dstBytes * kWidth, b.source.data(), srcBytes * kWidth, kWidth, kRows);
-    };
+    return FormsOf(family, [srcBytes, dstBytes](BlitKernel kernel) -> Body {
+      return [=](Buffers& b) {
+        kernel(b.target.data(), dstBytes * kWidth, b.source.data(), srcBytes * kWidth, kWidth, kRows);
+      };
+    });
   };
   cases.push_back({"BgraToRgb565Dither", blit(kBgraToRgb565DitherFamily, 4, 2), [](Buffers& b) {
                      libyuv::ARGBToRGB565Dither(b.source.data(), 4 * kWidth, b.target.data(), 2 * kWidth, kDither4x4,
@@ -97,7 +115,7 @@ std::vector<Case> Cases() {
                      libyuv::RGB24ToARGB(b.source.data(), 3 * kWidth, b.target.data(), 4 * kWidth, kWidth, kRows);
                    }});
   cases.push_back({"ApplyLut8 (in place)",
-                   [](Buffers& b) {
+                   OneForm([](Buffers& b) {
                      static std::array<uint8_t, 256> table = [] {
                        std::array<uint8_t, 256> t{};
                        for (int i = 0; i < 256; ++i) t[i] = uint8_t(255 - i);
@@ -105,20 +123,19 @@ std::vector<Case> Cases() {
                      }();
                      ApplyLut8(b.target.data() + 4 * kWidth, b.target.data() + 4 * kWidth, 4 * kWidth, 4 * kWidth,
                                -4 * kWidth, kRows, table.data());
-                   },
+                   }),
                    [](Buffers& b) {
                      static std::array<uint8_t, 1024> table{};
                      libyuv::ARGBColorTable(b.target.data(), 4 * kWidth, table.data(), 0, 0, kWidth, kRows);
                    }});
-  cases.push_back({"LumaHistogramBgra",
-                   [](Buffers& b) {
+  cases.push_back({"LumaHistogramBgra", OneForm([](Buffers& b) {
                      static std::array<uint32_t, 256> histogram{};
                      LumaHistogramBgra(b.source.data(), kWidth, kRows, 4 * kWidth, histogram.data());
-                   },
+                   }),
                    {}});
-  auto packed = [](Buffers& b) {
-    kPackedYuvFamilies[4].Select(kEveryFeature)(b.target.data(), b.source.data(), kWidth / 2, kRows, 0, 0);
-  };
+  const std::vector<Form> packed = FormsOf(kPackedYuvFamilies[4], [](PackedYuvKernel kernel) -> Body {
+    return [=](Buffers& b) { kernel(b.target.data(), b.source.data(), kWidth / 2, kRows, 0, 0); };
+  });
   cases.push_back({"YuyvToBgra vs YUY2ToARGB", packed, [](Buffers& b) {
                      libyuv::YUY2ToARGB(b.source.data(), 2 * kWidth, b.target.data(), 4 * kWidth, kWidth, kRows);
                    }});
@@ -127,8 +144,8 @@ std::vector<Case> Cases() {
                                         kWidth / 2, b.target.data(), 4 * kWidth, kWidth, kRows);
                    }});
   auto planar = [](int familyIndex, int bytesPerPixel) {
-    return [familyIndex, bytesPerPixel](Buffers& b) {
-      const PlanarYuvKernel kernel = kPlanarYuvFamilies[familyIndex].Select(kEveryFeature);
+    return FormsOf(kPlanarYuvFamilies[familyIndex], [bytesPerPixel](PlanarYuvKernel kernel) -> Body {
+      return [=](Buffers& b) {
       const int stride = bytesPerPixel * kWidth;
       for (int row = 0; row < kRows; row += 2) {
         kernel(b.target.data() + row * stride, b.target.data() + (row + 1) * stride, b.source.data() + row * kWidth,
@@ -136,7 +153,8 @@ std::vector<Case> Cases() {
                b.chromaV.data() + row / 2 * kWidth / 2, kWidth / 2);
       }
       _mm_empty();
-    };
+      };
+    });
   };
   cases.push_back({"PlanarRowsToBgra vs I420ToARGB", planar(0, 4), [](Buffers& b) {
                      libyuv::I420ToARGB(b.source.data(), kWidth, b.chromaU.data(), kWidth / 2, b.chromaV.data(),
@@ -148,11 +166,12 @@ std::vector<Case> Cases() {
                    }});
   // Halving 3840 -> 1920: [1 2 1] down the column into a work row, then along it; libyuv
   // averages 2 x 2 boxes.
-  cases.push_back({"Halving [1 2 1] vs box 3840 -> 1920",
-                   [](Buffers& b) {
+  std::vector<Form> halving;
+  for (size_t form = 0; form < kDecimateRowsFamilies[0].forms.size(); ++form) {
+    const auto vertical = kDecimateRowsFamilies[0].forms[form].form;
+    const auto horizontal = kDecimateRowFamilies[0].forms[form].form;
+    halving.push_back({kDecimateRowFamilies[0].forms[form].name, [=](Buffers& b) {
                      const int srcWidth = 3844, stride = 4 * srcWidth;
-                     const auto vertical = kDecimateRowsFamilies[0].Select(kEveryFeature);
-                     const auto horizontal = kDecimateRowFamilies[0].Select(kEveryFeature);
                      for (int row = 0; row < kRows; ++row) {
                        const uint8_t* base = b.source.data() + 2 * row * stride;
                        const uint8_t* rows[4] = {nullptr, base, base + stride, base + 2 * stride};
@@ -160,7 +179,9 @@ std::vector<Case> Cases() {
                        horizontal(b.target.data() + 4 * kWidth * row, b.work.data(), kWidth);
                      }
                      _mm_empty();
-                   },
+                   }});
+  }
+  cases.push_back({"Halving [1 2 1] vs box 3840 -> 1920", halving,
                    [](Buffers& b) {
                      libyuv::ARGBScale(b.source.data(), 4 * 3840, 3840, 2 * kRows, b.target.data(), 4 * kWidth, kWidth,
                                        kRows, libyuv::kFilterBox);
@@ -171,12 +192,16 @@ std::vector<Case> Cases() {
     };
   };
   cases.push_back({"StretchRowsBilinear vs bilinear 1280 -> 1920",
-                   [](Buffers& b) { kStretchRowsBilinearFamily.Select(kEveryFeature)(StretchFrom1280(b, 1281)); },
+                   FormsOf(kStretchRowsBilinearFamily,
+                           [](StretchKernel kernel) -> Body {
+                             return [=](Buffers& b) { kernel(StretchFrom1280(b, 1281)); };
+                           }),
                    libyuvFrom1280(libyuv::kFilterBilinear)});
-  cases.push_back({"Linear rows and blend vs bilinear 1280 -> 1920",
-                   [](Buffers& b) {
-                     const auto resample = kResampleRowLinearFamily.Select(kEveryFeature);
-                     const auto blend = kBlendRowsLinearFamily.Select(kEveryFeature);
+  std::vector<Form> linear;
+  for (size_t form = 0; form < kResampleRowLinearFamily.forms.size(); ++form) {
+    const auto resample = kResampleRowLinearFamily.forms[form].form;
+    const auto blend = kBlendRowsLinearFamily.forms[form].form;
+    linear.push_back({kResampleRowLinearFamily.forms[form].name, [=](Buffers& b) {
                      const uint32_t step = static_cast<uint32_t>((uint64_t(1280) << 32) / kWidth);
                      uint8_t* upper = b.work.data();
                      uint8_t* lower = upper + 4 * kWidth;
@@ -188,10 +213,12 @@ std::vector<Case> Cases() {
                        blend(b.target.data() + 4 * kWidth * row, upper, lower, kWidth, uint32_t(position) >> 16);
                      }
                      _mm_empty();
-                   },
-                   libyuvFrom1280(libyuv::kFilterBilinear)});
+                   }});
+  }
+  cases.push_back({"Linear rows and blend vs bilinear 1280 -> 1920", linear, libyuvFrom1280(libyuv::kFilterBilinear)});
   cases.push_back({"StretchRowsPoint vs nearest 1280 -> 1920",
-                   [](Buffers& b) { StretchRowsPoint(StretchFrom1280(b, 1280)); }, libyuvFrom1280(libyuv::kFilterNone)});
+                   OneForm([](Buffers& b) { StretchRowsPoint(StretchFrom1280(b, 1280)); }),
+                   libyuvFrom1280(libyuv::kFilterNone)});
   return cases;
 }
 
@@ -214,10 +241,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios(const std::vector<Case>& cases) const {
     std::printf("\nours / libyuv at %d pixels a row:\n", kWidth);
     for (const Case& c : cases) {
-      const auto ours = times_.find(std::string("ours/") + c.name), theirs = times_.find(std::string("libyuv/") + c.name);
-      if (ours == times_.end()) continue;
-      if (theirs == times_.end()) std::printf("  %-48s (no counterpart)\n", c.name);
-      else std::printf("  %-48s %.2f\n", c.name, ours->second / theirs->second);
+      const char* fastest = nullptr;
+      double best = 0;
+      for (const Form& form : c.ours) {
+        const auto time = times_.find(std::string("ours/") + c.name + "/" + form.name);
+        if (time != times_.end() && (!fastest || time->second < best)) fastest = form.name.c_str(), best = time->second;
+      }
+      const auto theirs = times_.find(std::string("libyuv/") + c.name);
+      if (!fastest) continue;
+      if (theirs == times_.end()) std::printf("  %-48s %-7s (no counterpart)\n", c.name, fastest);
+      else std::printf("  %-48s %-7s %.2f\n", c.name, fastest, best / theirs->second);
     }
   }
 
@@ -231,7 +264,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   const std::vector<Case> cases = Cases();
   for (const Case& c : cases) {
-    auto run = [](benchmark::State& state, std::function<void(Buffers&)> body) {
+    auto run = [](benchmark::State& state, Body body) {
       Buffers& buffers = Data();
       for (auto _ : state) {
         body(buffers);
@@ -239,7 +272,9 @@ int main(int argc, char** argv) {
         benchmark::ClobberMemory();
       }
     };
-    benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(), run, c.ours);
+    for (const Form& form : c.ours) {
+      benchmark::RegisterBenchmark((std::string("ours/") + c.name + "/" + form.name).c_str(), run, form.run);
+    }
     if (c.libyuv) benchmark::RegisterBenchmark((std::string("libyuv/") + c.name).c_str(), run, c.libyuv);
   }
   benchmark::Initialize(&argc, argv);

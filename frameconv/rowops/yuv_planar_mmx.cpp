@@ -13,7 +13,7 @@ namespace rowops {
 
 namespace {
 
-constexpr const VectorYuvRange& kRange = kStudioVectorRange;
+const VectorYuvRange& kRange = kStudioVectorRange;
 
 // Eight pixels of one row: blue, green and red bytes.
 struct EightPixels {

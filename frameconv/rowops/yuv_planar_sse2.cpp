@@ -18,12 +18,6 @@ struct SseCoefficients {
   __m128i chromaBias, lumaBias, lumaScale, uToBlue, uToGreen, vToGreen, vToRed;
 };
 
-SseCoefficients FromRange(const VectorYuvRange& range) {
-  return {_mm_set1_epi16(128),           _mm_set1_epi16(range.lumaBias), _mm_set1_epi16(range.lumaScale),
-          _mm_set1_epi16(range.uToBlue), _mm_set1_epi16(range.uToGreen), _mm_set1_epi16(range.vToGreen),
-          _mm_set1_epi16(range.vToRed)};
-}
-
 // The block's coefficients: each colour's U and V coefficient where its first byte sits in
 // the first pattern (B0 at lane 0, G0 at 1, R0 at 2).
 SseCoefficients FromBlock(const PlanarPictureBlock& block) {
@@ -69,8 +63,8 @@ EightBgra ConvertRow(const uint8_t* y, const ChromaTerms& chroma, const SseCoeff
   const __m128i blue = _mm_srai_epi16(_mm_adds_epi16(a, chroma.blue), 6);
   const __m128i green = _mm_srai_epi16(_mm_adds_epi16(_mm_adds_epi16(a, chroma.green), chroma.greenV), 6);
   const __m128i red = _mm_srai_epi16(_mm_adds_epi16(a, chroma.red), 6);
-  const __m128i blueGreen = _mm_unpacklo_epi8(_mm_packus_epi16(blue, blue), _mm_packus_epi16(green, green));
-  const __m128i redGreen = _mm_unpacklo_epi8(_mm_packus_epi16(red, red), _mm_packus_epi16(green, green));
+  const __m128i blueRed = _mm_packus_epi16(blue, red), greens = _mm_packus_epi16(green, green);
+  const __m128i blueGreen = _mm_unpacklo_epi8(blueRed, greens), redGreen = _mm_unpackhi_epi8(blueRed, greens);
   return {_mm_unpacklo_epi16(blueGreen, redGreen), _mm_unpackhi_epi16(blueGreen, redGreen)};
 }
 
@@ -113,7 +107,9 @@ const PlanarPictureBlock kStudioPlanarPictureBlock = [] {
 
 void PlanarRowsToBgraSse2(uint8_t* dst0, uint8_t* dst1, const uint8_t* y0, const uint8_t* y1,
                           const uint8_t* u, const uint8_t* v, int32_t pairs) {
-  const SseCoefficients c = FromRange(kStudioVectorRange);
+  // The studio block's vectors, loaded: kept as multiplications (a constant scale would be
+  // expanded into slower shifts and adds).
+  const SseCoefficients c = FromBlock(kStudioPlanarPictureBlock);
   RunPlanarSteps(dst0, dst1, y0, y1, u, v, pairs, 4,
                  [&](uint8_t* out0, uint8_t* out1, const uint8_t* luma0, const uint8_t* luma1, const uint8_t* blue,
                      const uint8_t* red) {

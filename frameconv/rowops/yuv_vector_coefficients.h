@@ -18,7 +18,9 @@ struct VectorYuvRange {
   int16_t vToRed;
 };
 
-constexpr VectorYuvRange kStudioVectorRange{74, 16, 129, -25, -52, 102};
-constexpr VectorYuvRange kFullVectorRange{64, 0, 113, -22, -46, 90};
+// Defined out of line on purpose: a multiplier the compiler cannot see stays one 16-bit
+// multiplication instead of being expanded into slower shifts and adds.
+extern const VectorYuvRange kStudioVectorRange;
+extern const VectorYuvRange kFullVectorRange;
 
 }  // namespace rowops
