@@ -150,8 +150,20 @@ inline __m64 FilterHalfBand(__m64 s1, __m64 s3, __m64 s4, __m64 s5, __m64 s7, in
 
 }  // namespace
 
+// Two output pixels a step where the samples of both are adjacent pairs (64-bit loads of
+// exactly the samples named), the last odd pixel alone.
 void DecimateRow121Mmx(uint8_t* dst, const uint8_t* src, int32_t count) {
-  for (int32_t k = 0; k < count; ++k) {
+  const __m64 zero = _mm_setzero_si64();
+  int32_t k = 0;
+  for (; k + 2 <= count; k += 2) {
+    const uint8_t* s = src + 8 * k;
+    const __m64 first = Load64(s + 4), second = Load64(s + 12);  // samples 1, 2 and 3, 4
+    const __m64 s3 = _mm_unpacklo_pi8(second, zero);
+    const __m64 low = Filter121(_mm_unpacklo_pi8(first, zero), _mm_unpackhi_pi8(first, zero), s3);
+    const __m64 high = Filter121(s3, _mm_unpackhi_pi8(second, zero), Widen(s + 20));
+    Store64(dst + 4 * k, _mm_packs_pu16(low, high));
+  }
+  if (k < count) {
     const uint8_t* s = src + 8 * k;
     StorePixel(dst + 4 * k, Filter121(Widen(s + 4), Widen(s + 8), Widen(s + 12)));
   }
@@ -164,19 +176,31 @@ void DecimateRowHalfBandMmx(uint8_t* dst, const uint8_t* src, int32_t count) {
   }
 }
 
-void DecimateRows121Mmx(uint8_t* dst, const uint8_t* const* rows, int32_t count) {
-  for (int32_t k = 0; k < count; ++k) {
+// Down a column every sample of a pixel pair is adjacent: two pixels a step.
+template <typename Filter>
+void ColumnPairs(uint8_t* dst, int32_t count, Filter filter) {
+  const __m64 zero = _mm_setzero_si64();
+  int32_t k = 0;
+  for (; k + 2 <= count; k += 2) {
     const int32_t at = 4 * k;
-    StorePixel(dst + at, Filter121(Widen(rows[1] + at), Widen(rows[2] + at), Widen(rows[3] + at)));
+    const __m64 low = filter([&](const uint8_t* row) { return _mm_unpacklo_pi8(Load64(row + at), zero); });
+    const __m64 high = filter([&](const uint8_t* row) { return _mm_unpackhi_pi8(Load64(row + at), zero); });
+    Store64(dst + at, _mm_packs_pu16(low, high));
+  }
+  if (k < count) {
+    const int32_t at = 4 * k;
+    StorePixel(dst + at, filter([&](const uint8_t* row) { return Widen(row + at); }));
   }
 }
 
+void DecimateRows121Mmx(uint8_t* dst, const uint8_t* const* rows, int32_t count) {
+  ColumnPairs(dst, count, [&](auto sample) { return Filter121(sample(rows[1]), sample(rows[2]), sample(rows[3])); });
+}
+
 void DecimateRowsHalfBandMmx(uint8_t* dst, const uint8_t* const* rows, int32_t count) {
-  for (int32_t k = 0; k < count; ++k) {
-    const int32_t at = 4 * k;
-    StorePixel(dst + at, FilterHalfBand(Widen(rows[1] + at), Widen(rows[3] + at), Widen(rows[4] + at),
-                                        Widen(rows[5] + at), Widen(rows[7] + at), 8));
-  }
+  ColumnPairs(dst, count, [&](auto sample) {
+    return FilterHalfBand(sample(rows[1]), sample(rows[3]), sample(rows[4]), sample(rows[5]), sample(rows[7]), 8);
+  });
 }
 
 }  // namespace rowops
