@@ -97,6 +97,21 @@ TEST(BlitForms, EveryFormMatchesItsReferenceOrItsRule) {
   }
 }
 
+// A zero width or height converts nothing, in every form.
+TEST(BlitForms, EmptyRectanglesWriteNothing) {
+  TestRow src(64), dst(64);
+  src.FillRandom(Random());
+  dst.Fill(0x3C);
+  for (const rowops::BlitFamilyInfo& info : rowops::kBlitFamilies) {
+    for (const auto& form : info.family->forms) {
+      if (!ProcessorRuns(form.requiredFeatures)) continue;
+      form.form(dst.data(), 16, src.data(), 16, 0, 3);
+      form.form(dst.data(), 16, src.data(), 16, 3, 0);
+      ASSERT_EQ(dst.Bytes(), std::vector<uint8_t>(64, 0x3C)) << info.family->name << "/" << form.name;
+    }
+  }
+}
+
 TEST(BlitForms, PaletteBlitsStayInTheirRows) {
   std::vector<uint8_t> palette(1024);
   for (uint8_t& entry : palette) entry = static_cast<uint8_t>(Random()());

@@ -51,6 +51,8 @@ TEST(YuvVector, WorkedColours) {
       {235, 128, 128, false, 253, false, 253}, {126, 128, 128, false, 127, false, 127},
       {16, 128, 128, false, 0, false, 0},      {255, 128, 128, true, 255, false, 255},
       {0, 128, 128, true, 0, false, 0},        {41, 240, 110, false, 254, true, 255},
+      // The studio blue sum passes 32767 here; the lanes saturate, so it stays at the top.
+      {255, 255, 128, false, 255, true, 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "Y " << int(c.y) << " U " << int(c.u) << " V " << int(c.v));
@@ -141,6 +143,12 @@ TEST(YuvVector, WholePictureFormMatchesTheRowPairs) {
     EXPECT_EQ(actual.Bytes(), expected);
     EXPECT_EQ(block.scratch, -pairs);
     EXPECT_EQ(block.rowPairs, 0);
+    // A block with no row pairs left converts nothing.
+    const std::vector<uint8_t> before = actual.Bytes();
+    rowops::PlanarPictureToBgrSse2(actual.data(), actual.data() + dstStride, y.data(), y.data() + lumaStride, u.data(),
+                                   v.data(), pairs, &block);
+    _mm_empty();
+    EXPECT_EQ(actual.Bytes(), before);
   }
 }
 
