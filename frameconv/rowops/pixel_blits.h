@@ -34,9 +34,9 @@ void Rgb555ToBgr(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t sr
 void Pal8ToBgra(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t srcStride, int32_t width,
                 int32_t height, const uint8_t* palette);  // the entry's fourth byte too
 void Pal8ToBgr(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t srcStride, int32_t width,
-                int32_t height, const uint8_t* palette);
+               int32_t height, const uint8_t* palette);
 void Pal8ToRgb555(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t srcStride, int32_t width,
-                int32_t height, const uint8_t* palette);
+                  int32_t height, const uint8_t* palette);
 
 // Chosen by useMmxExt; both forms give the same blue, green and red.
 void BgraToBgr(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t srcStride,
