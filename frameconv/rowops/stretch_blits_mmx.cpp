@@ -25,12 +25,22 @@ void StretchRowsBilinearMmx(const StretchParameters& parameters) {
     FillEdges(row, -parameters.leftCount / 4, -parameters.rightCount / 4, [&](const uint8_t* edge) {
       return Narrow(_mm_srli_pi16(Weighted(Widen(edge), Widen(edge + below), upper, lower), 4));
     });
+    // Blending down first gives the same sums ((a(16 - fy) + c fy)(16 - fx) + ...) and lets
+    // neighbouring span pixels that start from the same or the next source pixel reuse the
+    // column blends (at most 255 x 16 each, so every product stays within 16 bits).
+    auto column = [&](const uint8_t* top) { return Weighted(Widen(top), Widen(top + below), upper, lower); };
+    const uint8_t* cachedLeft = nullptr;
+    __m64 leftColumn = _mm_setzero_si64(), rightColumn = _mm_setzero_si64();
     ForEachSpanPixel(parameters, row, [&](uint8_t* dst, const uint8_t* a, uint32_t frac) {
+      if (a != cachedLeft) {
+        leftColumn = cachedLeft != nullptr && a == cachedLeft + 4 ? rightColumn : column(a);
+        rightColumn = column(a + 4);
+        cachedLeft = a;
+      }
       const int16_t fx = static_cast<int16_t>(frac >> 28);
-      const __m64 left = _mm_set1_pi16(static_cast<int16_t>(16 - fx)), right = _mm_set1_pi16(fx);
-      const __m64 top = Weighted(Widen(a), Widen(a + 4), left, right);
-      const __m64 bottom = Weighted(Widen(a + below), Widen(a + below + 4), left, right);
-      const uint32_t pixel = Narrow(_mm_srli_pi16(Weighted(top, bottom, upper, lower), 8));
+      const __m64 blended = Weighted(leftColumn, rightColumn, _mm_set1_pi16(static_cast<int16_t>(16 - fx)),
+                                     _mm_set1_pi16(fx));
+      const uint32_t pixel = Narrow(_mm_srli_pi16(blended, 8));
       std::memcpy(dst, &pixel, 4);
     });
   });
