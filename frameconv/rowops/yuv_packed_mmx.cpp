@@ -10,33 +10,41 @@ namespace rowops {
 namespace {
 
 // The two pixels of a group Y0 U Y1 V as bytes B0 G0 R0 L0 B1 G1 R1 L1, L being the clamped
-// luma term (the 32-bit members' fourth byte).
+// luma term (the 32-bit members' fourth byte). Each channel sum is formed exactly in a 32-bit
+// lane by multiply-adds over (Y', U') and (Y', V') and then saturated to 16 bits, which gives
+// the saturating 16-bit additions' result: the only addition that can leave 16 bits is the
+// last one of a channel. Multiply-adds keep the work off the shuffle unit.
 class PackedPairConverter {
  public:
   explicit PackedPairConverter(const VectorYuvRange& range)
       : bias_(_mm_setr_pi16(range.lumaBias, 128, range.lumaBias, 128)),
-        scale_(_mm_setr_pi16(range.lumaScale, 1, range.lumaScale, 1)),
-        rounding_(_mm_setr_pi16(32, 0, 32, 0)),
-        uTerms_(_mm_setr_pi16(range.uToBlue, range.uToGreen, 0, 0)),
-        vTerms_(_mm_setr_pi16(0, 0, range.vToRed, 0)),
-        vGreen_(_mm_setr_pi16(0, range.vToGreen, 0, 0)) {}
+        rounding_(_mm_set1_pi32(32)),
+        firstBlueGreenU_(_mm_setr_pi16(range.lumaScale, range.uToBlue, range.lumaScale, range.uToGreen)),
+        firstBlueGreenV_(_mm_setr_pi16(0, 0, 0, range.vToGreen)),
+        firstRedLumaU_(_mm_setr_pi16(range.lumaScale, 0, range.lumaScale, 0)),
+        firstRedLumaV_(_mm_setr_pi16(0, range.vToRed, 0, 0)),
+        secondBlueGreenU_(_mm_setr_pi16(0, range.uToBlue, 0, range.uToGreen)),
+        secondBlueGreenV_(_mm_setr_pi16(range.lumaScale, 0, range.lumaScale, range.vToGreen)),
+        secondRedLumaV_(_mm_setr_pi16(range.lumaScale, range.vToRed, range.lumaScale, 0)) {}
 
   __m64 operator()(const uint8_t* group) const {
-    // (a0, U', a1, V') with a = scale (Y - bias) + 32.
-    const __m64 words = _mm_unpacklo_pi8(Load32(group), _mm_setzero_si64());
-    const __m64 terms = _mm_add_pi16(_mm_mullo_pi16(_mm_sub_pi16(words, bias_), scale_), rounding_);
-    const __m64 lowPairs = _mm_unpacklo_pi16(terms, terms);   // a0 a0 U' U'
-    const __m64 highPairs = _mm_unpackhi_pi16(terms, terms);  // a1 a1 V' V'
-    const __m64 uDiff = _mm_unpackhi_pi32(lowPairs, lowPairs), vDiff = _mm_unpackhi_pi32(highPairs, highPairs);
-    const __m64 chroma = _mm_add_pi16(_mm_mullo_pi16(uDiff, uTerms_), _mm_mullo_pi16(vDiff, vTerms_));
-    const __m64 greenV = _mm_mullo_pi16(vDiff, vGreen_);
-    const __m64 first = _mm_adds_pi16(_mm_adds_pi16(_mm_unpacklo_pi32(lowPairs, lowPairs), chroma), greenV);
-    const __m64 second = _mm_adds_pi16(_mm_adds_pi16(_mm_unpacklo_pi32(highPairs, highPairs), chroma), greenV);
+    const __m64 diffs = _mm_sub_pi16(_mm_unpacklo_pi8(Load32(group), _mm_setzero_si64()), bias_);
+    const __m64 withU = _mm_unpacklo_pi32(diffs, diffs);  // Y0' U' Y0' U'
+    const __m64 withV = _mm_unpackhi_pi32(diffs, diffs);  // Y1' V' Y1' V'
+    auto sums = [&](__m64 fromU, __m64 uTerms, __m64 fromV, __m64 vTerms) {
+      return _mm_add_pi32(_mm_add_pi32(_mm_madd_pi16(fromU, uTerms), _mm_madd_pi16(fromV, vTerms)), rounding_);
+    };
+    const __m64 first = _mm_packs_pi32(sums(withU, firstBlueGreenU_, withV, firstBlueGreenV_),
+                                       sums(withU, firstRedLumaU_, withV, firstRedLumaV_));
+    const __m64 secondRedLuma = _mm_add_pi32(_mm_madd_pi16(withV, secondRedLumaV_), rounding_);
+    const __m64 second = _mm_packs_pi32(sums(withU, secondBlueGreenU_, withV, secondBlueGreenV_), secondRedLuma);
     return _mm_packs_pu16(_mm_srai_pi16(first, 6), _mm_srai_pi16(second, 6));
   }
 
  private:
-  __m64 bias_, scale_, rounding_, uTerms_, vTerms_, vGreen_;
+  __m64 bias_, rounding_;
+  __m64 firstBlueGreenU_, firstBlueGreenV_, firstRedLumaU_, firstRedLumaV_;
+  __m64 secondBlueGreenU_, secondBlueGreenV_, secondRedLumaV_;
 };
 
 // writeStep(dst, src, pairsLeft) converts one step and returns the pairs it took.
