@@ -12,9 +12,11 @@ set_target_properties(xvidcore_static PROPERTIES
   IMPORTED_LOCATION "${XVIDCORE_STATIC}"
   INTERFACE_INCLUDE_DIRECTORIES "${XVIDCORE_INCLUDE_DIR}")
 
+# libyuv: the writer's picture conversions; the benchmarks' references.
+find_library(LIBYUV_LIBRARY NAMES yuv REQUIRED)
+find_path(LIBYUV_INCLUDE_DIR NAMES libyuv.h REQUIRED)
+
 if(QOV_BUILD_BENCH)
   find_package(benchmark REQUIRED)
-  find_library(LIBYUV_LIBRARY NAMES yuv REQUIRED)
-  find_path(LIBYUV_INCLUDE_DIR NAMES libyuv.h REQUIRED)
   pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale libavutil)
 endif()
