@@ -52,10 +52,14 @@ std::unique_ptr<WmvEncoder> WmvEncoder::Open(const VideoEncoderSettings& setting
     const int qscale = 31 - static_cast<int>(std::min<uint32_t>(settings.vbrQuality, 100)) * 29 / 100;
     c.global_quality = FF_QP2LAMBDA * qscale;
   } else {
+    // The rate control keeps to the bitrate within a tenth of a second's bits (libavcodec's
+    // default tolerance is a flat 4 Mbit, which lets short files overshoot by half); the
+    // buffer window bounds the peaks.
     c.bit_rate = settings.bitrate ? settings.bitrate : 1'000'000;
+    c.bit_rate_tolerance = static_cast<int>(std::min<int64_t>(c.bit_rate / 10, INT32_MAX));
     if (settings.bufferWindowMs) {
       c.rc_buffer_size = static_cast<int>(std::min<int64_t>(c.bit_rate * settings.bufferWindowMs / 1000, INT32_MAX));
-      c.rc_max_rate = c.bit_rate * 3 / 2;
+      c.rc_max_rate = c.bit_rate * 2;
     }
   }
   if (avcodec_open2(&c, codec, nullptr) < 0) return nullptr;

@@ -159,16 +159,19 @@ inline std::vector<uint8_t> Picture(RawVideoFormat format, int32_t width, int32_
   return bytes;
 }
 
-// A smooth moving picture for the codecs: bottom-up RGB24 with rows padded to 4 bytes.
+// A smooth moving picture for the codecs with a little grain (so that it takes more bits than
+// the bitrates the tests ask for): bottom-up RGB24 with rows padded to 4 bytes.
 inline std::vector<uint8_t> SmoothPicture(int32_t width, int32_t height, int frame) {
+  std::mt19937 grain(static_cast<uint32_t>(frame));
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
   std::vector<uint8_t> bytes(stride * height, 0);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       uint8_t* p = bytes.data() + stride * (height - 1 - y) + x * 3;
-      p[0] = static_cast<uint8_t>(128 + 100 * std::sin((x + frame * 2) * 0.05));
-      p[1] = static_cast<uint8_t>(128 + 100 * std::cos((y + frame) * 0.07));
-      p[2] = static_cast<uint8_t>((x + y + frame * 3) & 0xFF);
+      const int noise = static_cast<int>(grain() % 13) - 6;
+      p[0] = static_cast<uint8_t>(128 + noise + 100 * std::sin((x + frame * 2) * 0.05));
+      p[1] = static_cast<uint8_t>(128 + noise + 100 * std::cos((y + frame) * 0.07));
+      p[2] = static_cast<uint8_t>(128 + noise + 60 * std::sin((x + y) * 0.03 + frame * 0.1));
     }
   return bytes;
 }
