@@ -131,7 +131,7 @@ TEST_P(RawWriteTest, FfprobeReadsStreamsTimesAndExactContent) {
     const auto packets = wmf_test::ProbeOf(path_, "packet", 0);
     ASSERT_EQ(packets.size(), static_cast<size_t>(c.frames));
     for (int i = 0; i < c.frames; ++i) ASSERT_NEAR(packets[i].Double("pts_time"), i / c.fps, kMillisecond) << i;
-    const std::string decoded = wmf_test::FfmpegDecode(path_, "v", {"-f", "rawvideo", "-pix_fmt", kNames.at(c.format).ffmpeg});
+    const std::string decoded = wmf_test::FfmpegDecode(path_, "v", {"-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", kNames.at(c.format).ffmpeg});
     EXPECT_TRUE(decoded == StoredPictures(c, true)) << "pictures differ";
     ++index;
   }
@@ -204,7 +204,7 @@ TEST_P(RawWriteTest, OurReaderReadsEveryPictureAndSample) {
     } else {
       // Converted pictures: the same as ffmpeg's conversion of the stored ones to BGR, which
       // keeps the stored row order (bottom-up for RGB, top-down for YUV).
-      const std::string expected = wmf_test::FfmpegDecode(path_, "v", {"-f", "rawvideo", "-pix_fmt", "bgr24"});
+      const std::string expected = wmf_test::FfmpegDecode(path_, "v", {"-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgr24"});
       const size_t size = static_cast<size_t>(c.width) * 3 * c.height;
       ASSERT_EQ(expected.size(), size * c.frames);
       for (int i = 0; i < c.frames; ++i) {
