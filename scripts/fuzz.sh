@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # fuzz.sh: builds the libFuzzer targets with clang (build/fuzz), seeds a corpus with small
-# ffmpeg-made ASF files (build/fuzz/corpus, made afresh), and runs the ASF parser target and the
-# Windows Media reader target for FUZZ_SECONDS seconds each (default 30). Fails when a fuzzer
-# finds a crash, a leak or a hang.
+# ffmpeg-made ASF files (build/fuzz/corpus, made afresh), and runs the ASF parser target, the
+# Windows Media reader target and the writer target for FUZZ_SECONDS seconds each (default 20).
+# Fails when a fuzzer finds a crash, a leak or a hang.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-seconds=${FUZZ_SECONDS:-30}
+seconds=${FUZZ_SECONDS:-20}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQOV_FUZZ=ON -DQOV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target asf_fuzz wmf_reader_fuzz -j "$(nproc)"
+cmake --build "$build" --target asf_fuzz wmf_reader_fuzz writer_fuzz -j "$(nproc)"
 
 corpus="$build/corpus"
 artifacts="$build/artifacts"
@@ -36,3 +36,10 @@ for target in asf_fuzz wmf_reader_fuzz; do
   "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$build/corpus-$target"
 done
+
+# The writer's input is a script of samples, not a file: it starts from an empty corpus.
+rm -rf "$build/corpus-writer_fuzz"
+mkdir -p "$build/corpus-writer_fuzz"
+echo "== fuzzing writer_fuzz for ${seconds}s"
+"$build/fuzz/writer_fuzz" -max_total_time="$seconds" -max_len=1024 -timeout=20 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$artifacts/" "$build/corpus-writer_fuzz"

@@ -81,33 +81,36 @@ HRESULT WmvEncoder::Receive(std::vector<EncodedObject>& out) {
 HRESULT WmvEncoder::Write(std::span<const uint8_t> sample, int64_t time, std::vector<EncodedObject>& out) {
   const size_t stride = InputRowStride(input_, settings_.width, settings_.height, sample.size());
   if (!stride) return E_INVALIDARG;
-  session_.frame->format = AV_PIX_FMT_YUV420P;
-  session_.frame->width = session_.context->width;
-  session_.frame->height = session_.context->height;
-  if (av_frame_get_buffer(session_.frame, 0) < 0) return E_OUTOFMEMORY;
+  // One frame is kept: it is written again once the encoder has let go of it (else
+  // av_frame_make_writable gives it new storage).
+  AVFrame* frame = session_.frame;
+  if (!frame->buf[0]) {
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = session_.context->width;
+    frame->height = session_.context->height;
+    if (av_frame_get_buffer(frame, 0) < 0) return E_OUTOFMEMORY;
+  }
+  if (av_frame_make_writable(frame) < 0) return E_OUTOFMEMORY;
   PicturePlanes target;
   for (int p = 0; p < 3; ++p) {
-    target.data[p] = session_.frame->data[p];
-    target.stride[p] = session_.frame->linesize[p];
+    target.data[p] = frame->data[p];
+    target.stride[p] = frame->linesize[p];
   }
   const PicturePlanes source =
       PlanesOf(input_, settings_.width, settings_.height, const_cast<uint8_t*>(sample.data()), stride);
-  if (!ConvertPicture(input_, source, RawVideoFormat::kI420, target, settings_.width, settings_.height, scratch_)) {
-    av_frame_unref(session_.frame);
+  if (!ConvertPicture(input_, source, RawVideoFormat::kI420, target, settings_.width, settings_.height, scratch_))
     return E_FAIL;
-  }
   RepeatEdges();
   // The encoder counts in frame durations; its times only have to increase.
   const int64_t pts = std::max(lastPts_ + 1, (time + settings_.frameDuration / 2) / settings_.frameDuration);
   lastPts_ = pts;
-  session_.frame->pts = pts;
+  frame->pts = pts;
   const int64_t spacing = settings_.keyFrameSpacing > 0 ? settings_.keyFrameSpacing : kDefaultKeyFrameSpacing;
   const bool keyDue = lastKeyTime_ == INT64_MIN || time - lastKeyTime_ >= spacing;
-  session_.frame->pict_type = keyDue ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+  frame->pict_type = keyDue ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
   if (keyDue) lastKeyTime_ = time;
   times_.push_back(time);
-  const int sent = avcodec_send_frame(session_.context, session_.frame);
-  av_frame_unref(session_.frame);
+  const int sent = avcodec_send_frame(session_.context, frame);
   if (sent < 0) {
     times_.pop_back();
     return EncoderSession::ResultOf(sent);

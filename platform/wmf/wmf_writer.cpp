@@ -177,8 +177,10 @@ class Writer : public IWMWriter, public IQovWriterProfileTarget {
   HRESULT AllocateSample(DWORD size, INSSBuffer** sample) override {
     if (!sample) return E_POINTER;
     if (size > kMaxSampleSize) return E_OUTOFMEMORY;
+    // Samples are a picture or a block of sound each, allocated for every write: their storage
+    // is reused (its contents are the client's to fill).
     try {
-      return CreateSampleBuffer(std::vector<uint8_t>(size), nullptr, sample);
+      return CreateSampleBuffer(samplePool_->Take(size), samplePool_, sample);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
@@ -224,6 +226,7 @@ class Writer : public IWMWriter, public IQovWriterProfileTarget {
   }
 
   std::vector<WriterInput> inputs_;
+  std::shared_ptr<BufferPool> samplePool_ = std::make_shared<BufferPool>();
   std::string path_;
   asf::Muxer muxer_;
   bool writing_ = false;
