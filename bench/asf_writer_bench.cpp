@@ -52,18 +52,7 @@ std::vector<uint8_t> MakePicture(int frame) {
 }
 
 wmf::WriterProfile Wmv2Profile() {
-  VIDEOINFOHEADER info{};
-  info.rcSource = info.rcTarget = RECT{0, 0, kWidth, kHeight};
-  info.AvgTimePerFrame = 400'000;
-  info.bmiHeader = BITMAPINFOHEADER{40, kWidth, kHeight, 1, 24, 0x32564D57, 0, 0, 0, 0, 0};
-  WM_MEDIA_TYPE header{};
-  header.majortype = WMMEDIATYPE_Video;
-  header.subtype = WMMEDIASUBTYPE_WMV2;
-  header.formattype = WMFORMAT_VideoInfo;
-  wmf::WriterStreamSpec spec;
-  spec.streamNumber = 1;
-  spec.majorType = WMMEDIATYPE_Video;
-  spec.mediaType = wmf::MediaTypeBlock(header, &info, sizeof info);
+  wmf::WriterStreamSpec spec = wmf::VideoStreamSpec(1, WMMEDIASUBTYPE_WMV2, 0x32564D57, 24, kWidth, kHeight, 400'000);
   spec.bitrate = kBitrate;
   spec.bufferWindowMs = 3000;
   spec.maxKeyFrameSpacing = kKeyFrameSeconds * 10'000'000;

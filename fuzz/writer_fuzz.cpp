@@ -34,33 +34,15 @@ class Bytes {
 
 wmf::WriterStreamSpec VideoStream(WORD number, const GUID& subtype, uint32_t compression, uint16_t bits, int32_t width,
                                   int32_t height) {
-  VIDEOINFOHEADER info{};
-  info.AvgTimePerFrame = 400'000;
-  info.bmiHeader = BITMAPINFOHEADER{40, width, height, 1, bits, compression, 0, 0, 0, 0, 0};
-  WM_MEDIA_TYPE header{};
-  header.majortype = WMMEDIATYPE_Video;
-  header.subtype = subtype;
-  header.formattype = WMFORMAT_VideoInfo;
-  wmf::WriterStreamSpec spec;
-  spec.streamNumber = number;
-  spec.majorType = WMMEDIATYPE_Video;
-  spec.mediaType = wmf::MediaTypeBlock(header, &info, sizeof info);
+  wmf::WriterStreamSpec spec = wmf::VideoStreamSpec(number, subtype, compression, bits, width, height, 400'000);
   spec.bitrate = 100'000;
   spec.maxKeyFrameSpacing = 10'000'000;
   return spec;
 }
 
 wmf::WriterStreamSpec AudioStream(WORD number, bool wma, uint32_t rate, uint16_t channels) {
-  WAVEFORMATEX wave{static_cast<WORD>(wma ? 0x161 : 1), channels, rate, wma ? 4000u : rate * channels * 2,
-                    static_cast<WORD>(channels * 2), 16, 0};
-  WM_MEDIA_TYPE header{};
-  header.majortype = WMMEDIATYPE_Audio;
-  header.subtype = wma ? WMMEDIASUBTYPE_WMAudioV8 : WMMEDIASUBTYPE_PCM;
-  header.formattype = WMFORMAT_WaveFormatEx;
-  wmf::WriterStreamSpec spec;
-  spec.streamNumber = number;
-  spec.majorType = WMMEDIATYPE_Audio;
-  spec.mediaType = wmf::MediaTypeBlock(header, &wave, sizeof wave);
+  wmf::WriterStreamSpec spec = wmf::AudioStreamSpec(number, wma ? WMMEDIASUBTYPE_WMAudioV8 : WMMEDIASUBTYPE_PCM,
+                                                    wma ? 0x161 : 1, rate, channels, 16, wma ? 4000u : rate * channels * 2);
   spec.language = u"en-us";
   spec.bufferWindowMs = wma ? 1000 : 0;
   return spec;

@@ -78,6 +78,9 @@ void PutStreamProperties(ByteWriter& w, const MuxStreamInfo& s) {
   w.EndObject(mark);
 }
 
+// A stream's language as stored: its length field is one byte of UTF-16 bytes with the NUL.
+std::u16string LanguageName(const MuxStreamInfo& s) { return s.language.substr(0, 126); }
+
 // The languages of the streams, each once, in the order the streams name them. Every stream
 // points at an entry, so when some streams name none and others do, those get an empty name.
 std::vector<std::u16string> LanguagesOf(const std::vector<MuxStreamInfo>& streams) {
@@ -85,8 +88,8 @@ std::vector<std::u16string> LanguagesOf(const std::vector<MuxStreamInfo>& stream
   bool unnamed = false;
   for (const MuxStreamInfo& s : streams) {
     unnamed = unnamed || s.language.empty();
-    if (!s.language.empty() && std::find(languages.begin(), languages.end(), s.language) == languages.end())
-      languages.push_back(s.language);
+    const std::u16string name = LanguageName(s);
+    if (!name.empty() && std::find(languages.begin(), languages.end(), name) == languages.end()) languages.push_back(name);
   }
   if (unnamed && !languages.empty()) languages.push_back(u"");
   return languages;
@@ -118,7 +121,7 @@ void PutHeaderExtension(ByteWriter& w, const std::vector<MuxStreamInfo>& streams
   ByteWriter inner;
   for (size_t i = 0; i < streams.size(); ++i) {
     const MuxStreamInfo& s = streams[i];
-    const auto named = std::find(languages.begin(), languages.end(), s.language);
+    const auto named = std::find(languages.begin(), languages.end(), LanguageName(s));
     const uint16_t index = named == languages.end() ? 0 : static_cast<uint16_t>(named - languages.begin());
     const uint32_t largest = i < totals.largestObject.size() ? totals.largestObject[i] : 0;
     PutExtendedStreamProperties(inner, s, index, largest, totals.finished);

@@ -38,6 +38,15 @@ struct WriterProfile {
   std::vector<WriterStreamSpec> streams;
 };
 
+// Streams with the stored type built from plain values. Video: a VIDEOINFOHEADER for `subtype`
+// with the compression code and bit count of its picture header, bottom-up, `frameDuration`
+// in 100-ns units. Audio: a WAVEFORMATEX of `formatTag` (1 for PCM, 0x161 for WMA, whose
+// `byteRate` is the codec's bitrate / 8).
+WriterStreamSpec VideoStreamSpec(WORD number, const GUID& subtype, DWORD compression, WORD bitCount, LONG width,
+                                 LONG height, int64_t frameDuration);
+WriterStreamSpec AudioStreamSpec(WORD number, const GUID& subtype, WORD formatTag, DWORD rate, WORD channels,
+                                 WORD bitsPerSample, DWORD byteRate);
+
 // Gives `writer` (made by WMCreateWriter) its profile: each stream becomes one input, in the
 // order given. E_POINTER for a null writer, E_INVALIDARG for no stream or a stream number
 // repeated or out of range, NS_E_INVALID_REQUEST while writing, NS_E_INVALID_OUTPUT_FORMAT for a

@@ -193,6 +193,9 @@ TEST_P(CodecWriteTest, GStreamerDecodesPicturesAndSound) {
     std::string packed;
     for (size_t row = 0; row * stride < bytes.size(); ++row) packed += bytes.substr(row * stride, static_cast<size_t>(c.width) * 3);
     EXPECT_GE(WorstPicturePsnr(c, packed), kPicturePsnr);
+    const std::vector<double> times = GstTimes(path_, "video_0");
+    ASSERT_EQ(times.size(), static_cast<size_t>(c.frames));
+    for (int i = 0; i < c.frames; ++i) ASSERT_NEAR(times[i], i / c.fps, kMillisecond) << i;
   }
   if (c.audioRate) {
     const std::string sound = dir_.File("sound.raw");

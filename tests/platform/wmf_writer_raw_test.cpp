@@ -162,6 +162,9 @@ TEST_P(RawWriteTest, GStreamerDemuxesAndDecodes) {
     std::string stored;
     for (const auto& p : pictures_) stored.append(reinterpret_cast<const char*>(p.data()), p.size());
     EXPECT_TRUE(ReadBytes(demuxed) == stored) << "demuxed pictures differ";
+    const std::vector<double> times = GstTimes(path_, "video_0");
+    ASSERT_EQ(times.size(), static_cast<size_t>(c.frames));
+    for (int i = 0; i < c.frames; ++i) ASSERT_NEAR(times[i], i / c.fps, kMillisecond) << i;
     if (const char* caps = kNames.at(c.format).gstreamer) {
       const std::string decoded = dir_.File("decoded.raw");
       ASSERT_TRUE(GstDecode(path_, "video_0", std::string("video/x-raw,format=") + caps, decoded));

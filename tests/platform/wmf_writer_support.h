@@ -29,18 +29,7 @@ inline int64_t FrameDuration(double fps) { return static_cast<int64_t>(10'000'00
 
 inline wmf::WriterStreamSpec VideoSpec(WORD number, const GUID& subtype, uint32_t compression, uint16_t bits,
                                        int32_t width, int32_t height, double fps) {
-  VIDEOINFOHEADER info{};
-  info.rcSource = info.rcTarget = RECT{0, 0, width, height};
-  info.AvgTimePerFrame = FrameDuration(fps);
-  info.bmiHeader = BITMAPINFOHEADER{40, width, height, 1, bits, compression, 0, 0, 0, 0, 0};
-  WM_MEDIA_TYPE header{};
-  header.majortype = WMMEDIATYPE_Video;
-  header.subtype = subtype;
-  header.formattype = WMFORMAT_VideoInfo;
-  wmf::WriterStreamSpec spec;
-  spec.streamNumber = number;
-  spec.majorType = WMMEDIATYPE_Video;
-  spec.mediaType = wmf::MediaTypeBlock(header, &info, sizeof info);
+  wmf::WriterStreamSpec spec = wmf::VideoStreamSpec(number, subtype, compression, bits, width, height, FrameDuration(fps));
   spec.streamName = u"Video";
   spec.connectionName = u"Video";
   return spec;
@@ -65,21 +54,7 @@ inline wmf::WriterStreamSpec WmvSpec(WORD number, uint32_t fourcc, int32_t width
 
 inline wmf::WriterStreamSpec AudioSpec(WORD number, const GUID& subtype, WORD tag, uint32_t rate, uint16_t channels,
                                        uint16_t bits, uint32_t byteRate) {
-  WAVEFORMATEX wave{};
-  wave.wFormatTag = tag;
-  wave.nChannels = channels;
-  wave.nSamplesPerSec = rate;
-  wave.nAvgBytesPerSec = byteRate;
-  wave.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-  wave.wBitsPerSample = bits;
-  WM_MEDIA_TYPE header{};
-  header.majortype = WMMEDIATYPE_Audio;
-  header.subtype = subtype;
-  header.formattype = WMFORMAT_WaveFormatEx;
-  wmf::WriterStreamSpec spec;
-  spec.streamNumber = number;
-  spec.majorType = WMMEDIATYPE_Audio;
-  spec.mediaType = wmf::MediaTypeBlock(header, &wave, sizeof wave);
+  wmf::WriterStreamSpec spec = wmf::AudioStreamSpec(number, subtype, tag, rate, channels, bits, byteRate);
   spec.streamName = u"Audio";
   spec.connectionName = u"Audio";
   spec.language = u"en-us";
@@ -226,6 +201,22 @@ inline bool GstDemux(const std::string& path, const std::string& pad, const std:
   std::string command = "gst-launch-1.0 -q filesrc location=" + ffmpeg_fixtures::ShellQuote(path) + " ! asfdemux name=d d." +
                         pad + " ! filesink location=" + ffmpeg_fixtures::ShellQuote(outPath) + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
+}
+
+// The presentation times (seconds) of the demuxed objects of one stream, in order.
+inline std::vector<double> GstTimes(const std::string& path, const std::string& pad) {
+  std::string out;
+  ffmpeg_fixtures::Run({"gst-launch-1.0", "-v", "filesrc", "location=" + path, "!", "asfdemux", "name=d", "d." + pad, "!",
+                        "fakesink", "silent=false"},
+                       &out);
+  std::vector<double> times;
+  for (size_t at = out.find("pts: "); at != std::string::npos; at = out.find("pts: ", at + 1)) {
+    int hours = 0, minutes = 0;
+    double seconds = 0;
+    if (std::sscanf(out.c_str() + at + 5, "%d:%d:%lf", &hours, &minutes, &seconds) == 3)
+      times.push_back(hours * 3600.0 + minutes * 60.0 + seconds);
+  }
+  return times;
 }
 
 // The duration in gst-discoverer's report ("Duration: 0:00:02.000000000"); -1 when absent.
