@@ -32,6 +32,7 @@ struct CodecCase {
   uint32_t inputRate;  // the PCM written: resampled when it differs from the codec's
   uint16_t inputChannels;
 };
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.name; }
 
 // PSNR in dB of `decoded` (16-bit, interleaved) against `written`, at the lag (up to 8192 sample
 // frames) where they agree best.

@@ -26,6 +26,7 @@ struct RawCase {
   uint32_t audioRate;  // 0: no audio stream
   uint16_t channels;
 };
+void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
 
 struct FormatNames {
   const char* ffmpeg;     // ffprobe's pix_fmt
