@@ -3,6 +3,7 @@
 // file; and that a file whose writing stops without EndWriting reads up to its last whole
 // packet and is not taken for a finished file.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,16 @@ TEST_F(WriterStateTest, CallsInTheWrongStateAreRefusedAndCreateNothing) {
   EXPECT_EQ(writer_->EndWriting(), NS_E_INVALID_REQUEST);
   EXPECT_EQ(std::filesystem::file_size(path_), size);
   EXPECT_EQ(wmf_test::ProbeOf(path_, "packet", 0).size(), 1u);
+
+  // The same writer writes the next file from the start.
+  const std::string second = dir_.File("second.wmv");
+  ASSERT_EQ(Begin(writer_.Get(), second), S_OK);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Write(writer_.Get(), 0, i * kFrame, Frame(i)), S_OK);
+  ASSERT_EQ(writer_->EndWriting(), S_OK);
+  const auto packets = wmf_test::ProbeOf(second, "packet", 0);
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_NEAR(packets[0].Double("pts_time"), 0, 1e-9);
+  EXPECT_EQ(std::filesystem::file_size(path_), size);
 }
 
 TEST_F(WriterStateTest, ASampleOfTheWrongSizeIsRefusedAndWritingGoesOn) {
@@ -140,6 +151,35 @@ TEST_F(WriterStateTest, EverySampleAcceptedIsInTheFile) {
   std::string sound;
   for (const auto& s : wmf_test::ReadAll(reader.Get(), 2)) sound.append(s.bytes.begin(), s.bytes.end());
   EXPECT_TRUE(sound == pcm);
+}
+
+// A child process whose files may not grow past 200 kB: writing fails part way, the failure is
+// reported from then on, and the file is left announced as unfinished.
+TEST_F(WriterStateTest, AFailedWriteIsReportedAndLeavesTheFileUnfinished) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200'000, 200'000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ComPtr<IWMWriter> writer = NewWriter({RawVideoSpec(1, RawVideoFormat::kRgb24, kWidth, kHeight, 25)});
+    if (Begin(writer.Get(), path_) != S_OK) ::_exit(2);
+    int i = 0;
+    HRESULT hr = S_OK;
+    for (; i < 200 && hr == S_OK; ++i) hr = Write(writer.Get(), 0, i * kFrame, Frame(i));
+    if (hr != NS_E_FILE_WRITE || i < 10) ::_exit(3);
+    if (Write(writer.Get(), 0, i * kFrame, Frame(i)) != NS_E_FILE_WRITE) ::_exit(4);
+    if (writer->EndWriting() != NS_E_FILE_WRITE) ::_exit(5);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  asf::File file;
+  ASSERT_EQ(file.Open(path_), asf::Status::kOk);
+  EXPECT_TRUE(file.header().file.broadcast());
+  EXPECT_EQ(file.header().file.dataPacketsCount, 0u);
 }
 
 // A child process writes pictures and is killed before EndWriting.
