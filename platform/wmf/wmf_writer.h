@@ -2,6 +2,8 @@
 // wmf::WriterProfile (wmf_writer_profile.h); each profile stream is one input, which takes
 // pictures (bottom-up RGB24 or the stream's uncompressed format) or PCM blocks. BeginWriting
 // creates the file, WriteSample encodes and stores each sample, EndWriting completes the file.
+// Pictures keep the times they are written with; sound is timed by itself: each block follows
+// the one before it, from the first block's time (a trailing part of a sample frame is dropped).
 // Results: NS_E_INVALID_REQUEST for a call in the wrong state (no profile, no file name, a
 // sample before BeginWriting or after EndWriting), NS_E_INVALID_INPUT_FORMAT for an input type
 // the stream cannot take, E_INVALIDARG for a sample whose size is not one picture of the input

@@ -90,25 +90,13 @@ class CodecWriteTest : public ::testing::TestWithParam<CodecCase> {
     const int64_t frameDuration = c.fourcc ? FrameDuration(c.fps) : 0;
     const int64_t end = c.fourcc ? c.frames * frameDuration : 30'000'000;
     const size_t block = c.inputRate / 20;
-    int frame = 0;
-    size_t audioFrames = 0;
-    for (;;) {
-      const int64_t videoTime = c.fourcc && frame < c.frames ? frame * frameDuration : INT64_MAX;
-      const int64_t audioTime = c.audioRate && static_cast<int64_t>(audioFrames * 10'000'000 / c.inputRate) < end
-                                    ? static_cast<int64_t>(audioFrames * 10'000'000 / c.inputRate)
-                                    : INT64_MAX;
-      if (videoTime == INT64_MAX && audioTime == INT64_MAX) break;
-      if (videoTime <= audioTime) {
-        pictures_.push_back(SmoothPicture(c.width, c.height, frame));
-        ASSERT_EQ(Write(writer.Get(), 0, videoTime, pictures_.back()), S_OK);
-        ++frame;
-      } else {
-        const std::vector<uint8_t> tone = Tone(c.inputRate, c.inputChannels, block, audioFrames);
-        ASSERT_EQ(Write(writer.Get(), audioInput, audioTime, tone), S_OK);
-        audioFrames += block;
-      }
-    }
-    ASSERT_EQ(writer->EndWriting(), S_OK);
+    const size_t audioFrames = WriteInterleaved(
+        writer.Get(), c.fourcc ? c.frames : 0, frameDuration, audioInput, c.audioRate ? c.inputRate : 0, block, end,
+        [&](int frame) {
+          pictures_.push_back(SmoothPicture(c.width, c.height, frame));
+          return pictures_.back();
+        },
+        [&](size_t first) { return Tone(c.inputRate, c.inputChannels, block, first); });
     // What the codec was given: the same tone at its own rate and channel count.
     if (c.audioRate) {
       const size_t frames = audioFrames * c.audioRate / c.inputRate;
@@ -118,7 +106,7 @@ class CodecWriteTest : public ::testing::TestWithParam<CodecCase> {
       if (c.inputChannels == 1 && c.channels == 2)  // a mono input is spread over both channels
         for (size_t i = 0; i + 1 < tone_.size(); i += 2) tone_[i + 1] = tone_[i];
     }
-    seconds_ = c.fourcc ? frame * frameDuration / 1e7 : 3.0;
+    seconds_ = c.fourcc ? c.frames * frameDuration / 1e7 : 3.0;
   }
 
   // PSNR of decoded top-down BGR pictures (one after the other) against the written ones.

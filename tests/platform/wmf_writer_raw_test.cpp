@@ -77,29 +77,18 @@ class RawWriteTest : public ::testing::TestWithParam<RawCase> {
     const int64_t frameDuration = FrameDuration(c.fps);
     const int64_t end = c.frames ? c.frames * frameDuration : 30'000'000;
     const size_t block = c.audioRate / 25;
-    int frame = 0;
-    size_t audioFrames = 0;
-    const DWORD audioInput = c.frames ? 1 : 0;
-    for (;;) {
-      const int64_t videoTime = frame < c.frames ? frame * frameDuration : INT64_MAX;
-      const int64_t audioTime =
-          c.audioRate && audioFrames * 10'000'000 / c.audioRate < static_cast<uint64_t>(end)
-              ? static_cast<int64_t>(audioFrames * 10'000'000 / c.audioRate)
-              : INT64_MAX;
-      if (videoTime == INT64_MAX && audioTime == INT64_MAX) break;
-      if (videoTime <= audioTime) {
-        pictures_.push_back(Picture(c.format, c.width, c.height, frame, random));
-        ASSERT_EQ(Write(writer.Get(), 0, videoTime, pictures_.back()), S_OK);
-        ++frame;
-      } else {
-        const std::vector<uint8_t> tone = Tone(c.audioRate, c.channels, block, audioFrames);
-        pcm_.append(reinterpret_cast<const char*>(tone.data()), tone.size());
-        ASSERT_EQ(Write(writer.Get(), audioInput, audioTime, tone), S_OK);
-        audioFrames += block;
-      }
-    }
-    ASSERT_EQ(writer->EndWriting(), S_OK);
-    seconds_ = std::max(static_cast<double>(frame * frameDuration) / 1e7, static_cast<double>(audioFrames) / std::max(c.audioRate, 1u));
+    const size_t audioFrames = WriteInterleaved(
+        writer.Get(), c.frames, frameDuration, c.frames ? 1 : 0, c.audioRate, block, end,
+        [&](int frame) {
+          pictures_.push_back(Picture(c.format, c.width, c.height, frame, random));
+          return pictures_.back();
+        },
+        [&](size_t first) {
+          const std::vector<uint8_t> tone = Tone(c.audioRate, c.channels, block, first);
+          pcm_.append(reinterpret_cast<const char*>(tone.data()), tone.size());
+          return tone;
+        });
+    seconds_ = std::max(static_cast<double>(c.frames * frameDuration) / 1e7, static_cast<double>(audioFrames) / std::max(c.audioRate, 1u));
   }
 
   static uint32_t TestSeedFor(const char* name) { return static_cast<uint32_t>(std::hash<std::string>{}(name)); }

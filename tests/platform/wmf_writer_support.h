@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -113,6 +114,32 @@ inline HRESULT SetPictureInput(IWMWriter* writer, DWORD input, RawVideoFormat fo
   type.pbFormat = reinterpret_cast<BYTE*>(&info);
   EXPECT_EQ(props->SetMediaType(&type), S_OK);
   return writer->SetInputProps(input, props.Get());
+}
+
+// Writes `frames` pictures (input 0, one every `frameDuration`) and blocks of `block` sample
+// frames of sound at `rate` (input `audioInput`, none when `rate` is 0) until `end`, in the
+// order of their times, as a client interleaves them. `picture(i)` and `sound(first frame)`
+// make the bytes. Returns the sample frames of sound written.
+inline size_t WriteInterleaved(IWMWriter* writer, int frames, int64_t frameDuration, DWORD audioInput, uint32_t rate,
+                               size_t block, int64_t end, const std::function<std::vector<uint8_t>(int)>& picture,
+                               const std::function<std::vector<uint8_t>(size_t)>& sound) {
+  int frame = 0;
+  size_t audioFrames = 0;
+  for (;;) {
+    const int64_t videoTime = frame < frames ? frame * frameDuration : INT64_MAX;
+    const int64_t soundTime = rate ? static_cast<int64_t>(audioFrames * 10'000'000 / rate) : INT64_MAX;
+    const int64_t audioTime = soundTime < end ? soundTime : INT64_MAX;
+    if (videoTime == INT64_MAX && audioTime == INT64_MAX) break;
+    if (videoTime <= audioTime) {
+      EXPECT_EQ(Write(writer, 0, videoTime, picture(frame)), S_OK) << "picture " << frame;
+      ++frame;
+    } else {
+      EXPECT_EQ(Write(writer, audioInput, audioTime, sound(audioFrames)), S_OK) << "sound at " << audioFrames;
+      audioFrames += block;
+    }
+  }
+  EXPECT_EQ(writer->EndWriting(), S_OK);
+  return audioFrames;
 }
 
 // A moving picture of `format`: a gradient that shifts with the frame, plus seeded noise, so
