@@ -105,6 +105,8 @@ HRESULT WmvEncoder::Write(std::span<const uint8_t> sample, int64_t time, std::ve
   const int64_t pts = std::max(lastPts_ + 1, (time + settings_.frameDuration / 2) / settings_.frameDuration);
   lastPts_ = pts;
   frame->pts = pts;
+  // A fixed quantiser is taken from each picture.
+  if (settings_.vbr) frame->quality = session_.context->global_quality;
   const int64_t spacing = settings_.keyFrameSpacing > 0 ? settings_.keyFrameSpacing : kDefaultKeyFrameSpacing;
   const bool keyDue = lastKeyTime_ == INT64_MIN || time - lastKeyTime_ >= spacing;
   frame->pict_type = keyDue ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;

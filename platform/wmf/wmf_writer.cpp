@@ -89,6 +89,9 @@ class Writer : public IWMWriter, public IQovWriterProfileTarget {
         input.spec = spec;
         if (HRESULT hr = PlanStream(spec, input.plan); FAILED(hr)) return hr;
         input.inputType = DefaultInputType(input.plan);
+        // The codec's own limits (sizes, rates, bitrates) are found out now rather than when
+        // writing begins.
+        if (!OpenStreamEncoder(input.spec, input.plan, input.inputType)) return NS_E_INVALID_OUTPUT_FORMAT;
         inputs.push_back(std::move(input));
       }
     } catch (const std::bad_alloc&) {

@@ -222,6 +222,36 @@ TEST_P(CodecWriteTest, OurReaderReadsEveryPictureAndTheSound) {
   }
 }
 
+// Quality-based VBR: the encoder spends the bits the quality asks for, more for a higher one.
+TEST(CodecVbrTest, AHigherQualityTakesMoreBitsAndBothFilesDecode) {
+  ffmpeg_fixtures::TempDir dir;
+  size_t bytes[2] = {};
+  double psnr[2] = {};
+  const DWORD qualities[2] = {10, 90};
+  for (int run = 0; run < 2; ++run) {
+    wmf::WriterStreamSpec spec = WmvSpec(1, kWmv2, 160, 120, 25, 0);
+    spec.vbr = true;
+    spec.vbrQuality = qualities[run];
+    ComPtr<IWMWriter> writer = NewWriter({spec});
+    const std::string path = dir.File("vbr" + std::to_string(run) + ".wmv");
+    ASSERT_EQ(Begin(writer.Get(), path), S_OK);
+    std::vector<uint8_t> decodedAgainst;
+    WriteInterleaved(
+        writer.Get(), 25, FrameDuration(25), 0, 0, 0, 0,
+        [&](int frame) {
+          std::vector<uint8_t> picture = SmoothPicture(160, 120, frame);
+          if (frame == 0) decodedAgainst = wmf_test::TopDown(picture, 160, 120);
+          return picture;
+        },
+        nullptr);
+    for (const auto& p : wmf_test::ProbeOf(path, "packet", 0)) bytes[run] += static_cast<size_t>(p.Int("size"));
+    psnr[run] = Psnr8(wmf_test::FfmpegPictures(path).substr(0, decodedAgainst.size()), decodedAgainst);
+  }
+  EXPECT_GT(bytes[1], bytes[0] * 2);
+  EXPECT_GT(psnr[1], psnr[0]);
+  EXPECT_GE(psnr[1], kPicturePsnr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Codecs, CodecWriteTest,
     ::testing::Values(

@@ -99,6 +99,8 @@ TEST_F(WriterStateTest, InputTypesAndStreamsTheWriterCannotTakeAreRefused) {
   EXPECT_EQ(wmf::SetWriterProfile(writer.Get(), profile), E_INVALIDARG);
   profile.streams = {VideoSpec(1, SubtypeFromCode(0x33564D57), 0x33564D57, 24, 64, 48, 25)};  // WMV3
   EXPECT_EQ(wmf::SetWriterProfile(writer.Get(), profile), NS_E_INVALID_OUTPUT_FORMAT);
+  profile.streams = {WmaSpec(1, 96000, 2, 128'000)};  // beyond the codec's rates
+  EXPECT_EQ(wmf::SetWriterProfile(writer.Get(), profile), NS_E_INVALID_OUTPUT_FORMAT);
   profile.streams = {PcmSpec(1, 8000, 1), PcmSpec(1, 8000, 2)};
   EXPECT_EQ(wmf::SetWriterProfile(writer.Get(), profile), E_INVALIDARG);
   DWORD count = 0;
