@@ -25,7 +25,9 @@ void PatchLe(std::vector<uint8_t>& b, size_t at, uint64_t v, size_t width) {
   for (size_t i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint32_t Milliseconds(int64_t time) { return static_cast<uint32_t>(std::clamp<int64_t>(time / 10000, 0, UINT32_MAX)); }
+// Whole milliseconds of a time in 100-ns units, rounded down.
+int64_t FloorMilliseconds(int64_t time) { return time >= 0 ? time / 10000 : -((-time + 9999) / 10000); }
+uint32_t Milliseconds(int64_t time) { return static_cast<uint32_t>(std::clamp<int64_t>(FloorMilliseconds(time), 0, UINT32_MAX)); }
 
 }  // namespace
 
@@ -61,7 +63,10 @@ Placement PacketWriter::Add(const MuxObject& object) {
   const uint8_t stream = object.streamNumber & 0x7F;
   const uint8_t objectNumber = objectNumbers_[stream]++;
   const uint32_t sendTime = Milliseconds(object.time);
-  const uint32_t presentationTime = Milliseconds(object.time) + prerollMs_;
+  // An object may start before 0 (a sound encoder's first frame holds its delay) as far as the
+  // preroll reaches: readers then drop what comes before 0.
+  const uint32_t presentationTime = static_cast<uint32_t>(
+      std::clamp<int64_t>(FloorMilliseconds(object.time) + prerollMs_, 0, UINT32_MAX));
   const uint32_t objectSize = static_cast<uint32_t>(object.data.size());
   Placement placement;
   uint32_t offset = 0;

@@ -13,7 +13,7 @@ namespace asf {
 
 struct MuxObject {
   uint8_t streamNumber = 0;
-  int64_t time = 0;  // 100-ns units, preroll not included
+  int64_t time = 0;  // 100-ns units, preroll not included; may be below 0 down to -preroll
   bool keyFrame = false;
   std::span<const uint8_t> data;
 };
