@@ -15,7 +15,6 @@ constexpr uint8_t kPropertyFlags = 0x01 | (3 << 2) | (1 << 4) | (1 << 6);
 constexpr uint8_t kPayloadLengthWord = 2 << 6;
 
 constexpr size_t kPaddingAt = 7;     // offset of the padding length field
-constexpr size_t kSendTimeAt = 9;    // offset of the send time
 constexpr size_t kPayloadFlagsAt = 15;
 
 void Le(std::vector<uint8_t>& b, uint64_t v, size_t width) {
