@@ -118,6 +118,7 @@ TEST_P(RawWriteTest, FfprobeReadsStreamsTimesAndExactContent) {
     EXPECT_EQ(streams[0].Get("pix_fmt"), kNames.at(c.format).ffmpeg);
     EXPECT_EQ(streams[0].Int("width"), c.width);
     EXPECT_EQ(streams[0].Int("height"), c.height);
+    EXPECT_FALSE(streams[0].Has("tag:language")) << "the picture stream names no language";
     const auto packets = wmf_test::ProbeOf(path_, "packet", 0);
     ASSERT_EQ(packets.size(), static_cast<size_t>(c.frames));
     for (int i = 0; i < c.frames; ++i) ASSERT_NEAR(packets[i].Double("pts_time"), i / c.fps, kMillisecond) << i;
