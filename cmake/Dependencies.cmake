@@ -5,7 +5,7 @@
 #   qov::pugixml     pugixml, the XML document object's parser
 #   qov::icu         ICU's common library, for the language lookup
 #   xvidcore_static  xvidcore's static archive (its colour kernels)
-#   qov::libyuv      libyuv, for the benchmarks only
+#   qov::libyuv      libyuv, for the writer's picture conversions and the benchmarks
 # and GTest::gtest, benchmark::benchmark and Threads::Threads from their own packages.
 find_package(PkgConfig REQUIRED)
 find_package(GTest REQUIRED)
@@ -32,12 +32,13 @@ set_target_properties(xvidcore_static PROPERTIES
   IMPORTED_LOCATION "${XVIDCORE_STATIC}"
   INTERFACE_INCLUDE_DIRECTORIES "${XVIDCORE_INCLUDE_DIR}")
 
+find_library(LIBYUV_LIBRARY NAMES yuv REQUIRED)
+find_path(LIBYUV_INCLUDE_DIR NAMES libyuv.h REQUIRED)
+add_library(qov::libyuv UNKNOWN IMPORTED)
+set_target_properties(qov::libyuv PROPERTIES
+  IMPORTED_LOCATION "${LIBYUV_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${LIBYUV_INCLUDE_DIR}")
+
 if(QOV_BUILD_BENCH)
   find_package(benchmark REQUIRED)
-  find_library(LIBYUV_LIBRARY NAMES yuv REQUIRED)
-  find_path(LIBYUV_INCLUDE_DIR NAMES libyuv.h REQUIRED)
-  add_library(qov::libyuv UNKNOWN IMPORTED)
-  set_target_properties(qov::libyuv PROPERTIES
-    IMPORTED_LOCATION "${LIBYUV_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${LIBYUV_INCLUDE_DIR}")
 endif()

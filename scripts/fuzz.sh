@@ -2,8 +2,9 @@
 # fuzz.sh: builds the libFuzzer targets with clang (build/fuzz), seeds a corpus with small
 # ffmpeg-made ASF files, one with small XML documents and one with profile documents (made afresh
 # under build/fuzz), and runs each target for FUZZ_SECONDS seconds (default 15): the ASF parser,
-# the Windows Media reader, the XML document object, the profile list walk and the profile
-# documents of the profile manager. Fails when a fuzzer finds a crash, a leak or a hang.
+# the Windows Media reader, the XML document object, the profile list walk, the profile
+# documents of the profile manager and the writer (driven by a script of samples, from an empty
+# corpus). Fails when a fuzzer finds a crash, a leak or a hang.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
@@ -11,7 +12,7 @@ seconds=${FUZZ_SECONDS:-15}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQOV_FUZZ=ON -DQOV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target asf_fuzz wmf_reader_fuzz xml_fuzz profile_list_fuzz profile_fuzz -j "$(nproc)"
+cmake --build "$build" --target asf_fuzz wmf_reader_fuzz xml_fuzz profile_list_fuzz profile_fuzz writer_fuzz -j "$(nproc)"
 
 corpus="$build/corpus"
 artifacts="$build/artifacts"
@@ -65,14 +66,15 @@ cat >"$profile_corpus/pcm_other_form.prx" <<'XML'
 <?xml version="1.0"?><PROFILE VERSION="0x80000" NAME="pcm"><STREAMCONFIG STREAMNUMBER="1" MAJORTYPE="73647561-0000-0010-8000-00aa00389b71"><WMMEDIATYPE SUBTYPE="{00000001-0000-0010-8000-00AA00389B71}"><WAVEFORMATEX WFORMATTAG="1" NCHANNELS="1" NSAMPLESPERSEC="8000" NAVGBYTESPERSEC="8000" NBLOCKALIGN="1" WBITSPERSAMPLE="8"/></WMMEDIATYPE></STREAMCONFIG></PROFILE>
 XML
 # Each target grows a corpus of its own from its seeds.
-for target in asf_fuzz wmf_reader_fuzz xml_fuzz profile_list_fuzz profile_fuzz; do
+for target in asf_fuzz wmf_reader_fuzz xml_fuzz profile_list_fuzz profile_fuzz writer_fuzz; do
   seeds="$corpus"
   case "$target" in
     xml_fuzz | profile_list_fuzz) seeds="$xml_corpus" ;;
     profile_fuzz) seeds="$profile_corpus" ;;
+    writer_fuzz) seeds="" ;;
   esac
   rm -rf "$build/corpus-$target"
-  cp -r "$seeds" "$build/corpus-$target"
+  if [ -n "$seeds" ]; then cp -r "$seeds" "$build/corpus-$target"; else mkdir -p "$build/corpus-$target"; fi
   echo "== fuzzing $target for ${seconds}s"
   "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$build/corpus-$target"

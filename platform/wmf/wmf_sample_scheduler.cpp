@@ -119,12 +119,13 @@ bool SampleScheduler::ReadObject(Waiting& out, size_t& laneIndex) {
 }
 
 bool SampleScheduler::EnsureDecoder(Lane& lane) {
-  if (lane.video || lane.audio) return true;
+  if (lane.video || lane.audio || lane.rawVideo) return true;
   if (lane.decoderFailed) return false;
   const StreamDescription& d = *lane.description;
-  if (d.kind == StreamKind::kVideo) lane.video = VideoDecodePath::Open(d.decoder, d.video, pool_);
+  if (d.rawVideo) lane.rawVideo = RawVideoDecodePath::Open(*d.rawVideo, d.video.width, d.video.height, pool_);
+  else if (d.kind == StreamKind::kVideo) lane.video = VideoDecodePath::Open(d.decoder, d.video, pool_);
   if (d.kind == StreamKind::kAudio) lane.audio = AudioDecodePath::Open(d.decoder, d.audio);
-  lane.decoderFailed = !lane.video && !lane.audio;
+  lane.decoderFailed = !lane.video && !lane.audio && !lane.rawVideo;
   return !lane.decoderFailed;
 }
 
@@ -142,7 +143,9 @@ HRESULT SampleScheduler::Process(size_t laneIndex, Waiting&& waiting) {
   }
   if (!lane.description->decoded() || !EnsureDecoder(lane)) return S_OK;  // nothing to deliver
   std::vector<DecodedSample> samples;
-  const bool ok = lane.video ? lane.video->Decode(waiting.object, samples) : lane.audio->Decode(waiting.object, samples);
+  const bool ok = lane.rawVideo ? lane.rawVideo->Decode(waiting.object, samples)
+                  : lane.video  ? lane.video->Decode(waiting.object, samples)
+                                : lane.audio->Decode(waiting.object, samples);
   for (DecodedSample& sample : samples)
     if (sample.time < rangeEnd_) lane.ready.push_back(Ready{std::move(sample), waiting.order});
   return ok ? S_OK : E_OUTOFMEMORY;

@@ -16,6 +16,7 @@
 #include "wmf_audio_decoder.h"
 #include "wmf_buffer.h"
 #include "wmf_media_types.h"
+#include "wmf_raw_video_decoder.h"
 #include "wmf_stream_formats.h"
 #include "wmf_video_decoder.h"
 
@@ -80,6 +81,7 @@ class SampleScheduler {
     std::deque<Ready> ready;
     std::unique_ptr<VideoDecodePath> video;
     std::unique_ptr<AudioDecodePath> audio;
+    std::unique_ptr<RawVideoDecodePath> rawVideo;  // uncompressed pictures: no delay, no reset
     bool decoderFailed = false;
     bool drained = false;
     bool pastEnd = false;

@@ -5,6 +5,7 @@
 
 #include "wmf_codec_map.h"
 #include "wmf_mpeg2_format.h"
+#include "wmf_raw_video_decoder.h"
 #include "wmf_results.h"
 
 namespace wmf {
@@ -176,6 +177,13 @@ StreamDescription DescribeStream(const asf::Stream& stream, std::span<const uint
     d.video.height = height > INT32_MAX ? 0 : static_cast<int32_t>(height);
     d.video.bitCount = b.bitCount;
     d.video.extradata = b.extra;
+    d.rawVideo = RawVideoFormatOfBitmap(b.compression, b.bitCount);
+    if (d.rawVideo && IsDecodablePictureSize(d.video.width, d.video.height)) {
+      d.decoder = AV_CODEC_ID_RAWVIDEO;
+      d.outputType = RawVideoOutputType(*d.rawVideo, d.video.width, d.video.height, d.frameDuration, d.bitrate);
+      return d;
+    }
+    d.rawVideo.reset();
     const AVCodecID codec = VideoDecoderFor(b.compression);
     if (codec != AV_CODEC_ID_NONE && IsDecodablePictureSize(d.video.width, d.video.height)) {
       d.decoder = codec;

@@ -1,6 +1,7 @@
 // What the reader makes of each stream of a file: its kind, the decoder that serves its
 // uncompressed output, the media type of that output, and its stream type and bitrate.
 //   Windows Media Video, MS-MPEG4    -> bottom-up 24-bit BGR (WMMEDIASUBTYPE_RGB24, VIDEOINFOHEADER)
+//   uncompressed pictures            -> the same, or bottom-up 32-bit BGRA for RGB32 streams
 //   Windows Media Audio, PCM         -> 16-bit PCM at the stream's rate and channel count
 //   MPEG-2 video                     -> compressed, FORMAT_MPEG2Video with an MPEG2VIDEOINFO
 //   MPEG-1 audio (tags 0x50, 0x55)   -> compressed, under QOVMEDIATYPE_Mpeg1Audio
@@ -8,11 +9,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "asf_header.h"
 #include "wmf_audio_decoder.h"
 #include "wmf_media_type_block.h"
+#include "wmf_raw_video_format.h"
 #include "wmf_video_decoder.h"
 
 namespace wmf {
@@ -28,6 +31,7 @@ struct StreamDescription {
   AVCodecID decoder = AV_CODEC_ID_NONE;  // none: the uncompressed output is not available
   MediaTypeBlock outputType;  // the uncompressed output, or the stored type when not decoded
   VideoSourceFormat video;    // kVideo only
+  std::optional<RawVideoFormat> rawVideo;  // kVideo stored as uncompressed pictures
   asf::WaveFormat audio;      // kAudio and kMpeg1Audio only
 
   // True when the stream's uncompressed output is produced by one of the decode paths.

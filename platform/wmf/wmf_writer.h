@@ -1,5 +1,15 @@
-// The writer of new Windows Media files and the properties of its inputs. For now a placeholder
-// that the writing half of the layer fills: every method but IUnknown's answers E_NOTIMPL.
+// The writer of new Windows Media files and the properties of its inputs. Its profile comes as a
+// wmf::WriterProfile (wmf_writer_profile.h); each profile stream is one input, which takes
+// pictures (bottom-up RGB24 or the stream's uncompressed format) or PCM blocks. BeginWriting
+// creates the file, WriteSample encodes and stores each sample, EndWriting completes the file.
+// Pictures keep the times they are written with; sound is timed by itself: each block follows
+// the one before it, from the first block's time (a trailing part of a sample frame is dropped).
+// Results: NS_E_INVALID_REQUEST for a call in the wrong state (no profile, no file name, a
+// sample before BeginWriting or after EndWriting), NS_E_INVALID_INPUT_FORMAT for an input type
+// the stream cannot take, E_INVALIDARG for a sample whose size is not one picture of the input
+// format (the sample is not taken, writing goes on), NS_E_FILE_OPEN_FAILED when the file cannot
+// be created, NS_E_FILE_WRITE when it cannot be written (the file stays announced unfinished and
+// later calls fail the same way).
 #pragma once
 
 #include "qovcom/unknown.h"
@@ -25,6 +35,7 @@ struct IWMInputMediaProps : IUnknown {
 
 struct IWMWriter : IUnknown {
   // Takes the profile of the file to write: its streams become the writer's inputs.
+  // E_NOTIMPL for now: profiles come through wmf::SetWriterProfile.
   virtual HRESULT SetProfile(IWMProfile* profile) = 0;
   // The UTF-16 path of the file to write.
   virtual HRESULT SetOutputFilename(const WCHAR* fileName) = 0;
