@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -221,6 +222,8 @@ Border GrayRows(const std::string& picture, uint8_t gray) {
 TEST_F(PictureKeysTest, AspectTermsBorderAndCropActAtOnce) {
   ASSERT_EQ(file_->put_ResizingMode(3), S_OK);  // super-sampling, as ffmpeg's area scaling
   ASSERT_FALSE(ReadPicture().empty());
+  // Opening set the file side: the reader's bottom-up BGR, the picture's size as its aspect.
+  EXPECT_EQ(GetInt(u"ColorSpace"), static_cast<int32_t>(0x80000200));
   EXPECT_EQ(GetInt(u"AspectRatioX"), kWidth);
   EXPECT_EQ(GetInt(u"AspectRatioY"), kHeight);
   SetKey(u"BorderGrayScale", 77);
@@ -319,6 +322,53 @@ TEST_F(PictureKeysTest, DeinterlacingActsAtOnceWithEitherMethod) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(rebuilt.count(ColourBytes(ReadPicture()))) << "not one of ffmpeg's pictures rebuilt";
   SetKey(u"DeinterlaceEnabled", 0);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(plainIndex.count(ColourBytes(ReadPicture()))) << "not one of ffmpeg's pictures";
+}
+
+}  // namespace
+}  // namespace wmvfile_test
+
+namespace wmvfile_test {
+namespace {
+
+// Set while no file is open, the colour space and array aspect are only stored; the next opening
+// hands them to the converter.
+TEST_F(PictureKeysTest, SettingsMadeWhileClosedReachTheConverterAtOpening) {
+  ASSERT_EQ(file_->CloseFile(), S_OK);
+  SetKey(u"ArrayColorSpace", 0x200);
+  SetKey(u"ArrayAspectRatioX", 22);
+  SetKey(u"ArrayAspectRatioY", 9);
+  SetKey(u"BorderGrayScale", 77);
+  EXPECT_EQ(in().frameConverter->targetFormat.colorSpace, static_cast<int32_t>(0x80000040));
+  ASSERT_EQ(OpenPath(file_.Get(), path_), S_OK);
+  int bytesPerPixel = 0;
+  const std::string picture = ReadPicture(&bytesPerPixel);
+  EXPECT_EQ(bytesPerPixel, 3);
+  // Top-down BGR: the border columns are grey whichever way the rows run.
+  const Border pillars = GrayColumns(picture, 77);
+  EXPECT_NEAR(pillars.first + pillars.last, kWidth - 88, 2);
+}
+
+// Terms of every sign and size, crop scales and methods out of range: the reads go on, each
+// giving a picture of the array's size.
+TEST_F(PictureKeysTest, HostileTermsStillGiveWholePictures) {
+  struct Terms {
+    LONG x, y;
+  };
+  const Terms terms[] = {{-4, 3}, {4, -3}, {std::numeric_limits<LONG>::max(), 1}, {1, std::numeric_limits<LONG>::max()},
+                         {std::numeric_limits<LONG>::min(), -1}, {0, 0}};
+  SetKey(u"DeinterlaceMethod", 7);
+  SetKey(u"DeinterlaceEnabled", 1);
+  // One picture for each pair of terms on each side (the file holds 25), the crop scale cycling.
+  const LONG crops[] = {-5, 0, 50, 100, 101};
+  size_t step = 0;
+  for (const char16_t* side : {u"Array", u""}) {
+    for (const Terms& term : terms) {
+      SetKey(u"CropScale", crops[step++ % std::size(crops)]);
+      SetKey((std::u16string(side) + u"AspectRatioX").c_str(), term.x);
+      SetKey((std::u16string(side) + u"AspectRatioY").c_str(), term.y);
+      EXPECT_EQ(ReadPicture().size(), static_cast<size_t>(kWidth) * kHeight * 4);
+    }
+  }
 }
 
 }  // namespace
