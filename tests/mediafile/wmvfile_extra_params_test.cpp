@@ -372,3 +372,66 @@ TEST_F(ExtraParamsDirectTest, UnknownNameLeavesTheCallersValueAndNullOutIsRefuse
 
 }  // namespace
 }  // namespace wmvfile_test
+
+namespace wmvfile_test {
+namespace {
+
+void SetKey(IWMVFile* file, const char16_t* name, const VARIANT& value) {
+  BstrOwner key = BstrOwner::FromText(name);
+  ASSERT_EQ(file->SetAdditionalParam(key.Get(), value), S_OK);
+}
+
+VARIANT Integer(LONG number) {
+  VARIANT value;
+  value.vt = VT_I4;
+  value.lVal = number;
+  return value;
+}
+
+// While writing, the file side is the converter's target and the array side its source: each
+// picture key lands on its side (the writer's own tests see its pictures once writing exists).
+TEST_F(ExtraParamsDirectTest, WhileWritingTheArraySideIsTheConvertersSource) {
+  CFrameConverter& converter = *in().frameConverter;
+  converter.sourceFormat.width = converter.targetFormat.width = 64;
+  converter.sourceFormat.height = converter.targetFormat.height = 48;
+  in().state = qovwmv::kFileWriting;
+  SetKey(file(), u"ArrayColorSpace", Integer(0x200));
+  SetKey(file(), u"AspectRatioX", Integer(16));
+  SetKey(file(), u"AspectRatioY", Integer(9));
+  SetKey(file(), u"ArrayAspectRatioX", Integer(4));
+  SetKey(file(), u"ArrayAspectRatioY", Integer(3));
+  SetKey(file(), u"CropScale", Integer(40));
+  EXPECT_EQ(converter.sourceFormat.colorSpace, 0x200);
+  EXPECT_EQ(converter.sourceFormat.stride[0], 64 * 3);
+  EXPECT_EQ(converter.targetFormat.colorSpace, static_cast<int32_t>(0x80000040));
+  EXPECT_EQ(converter.targetFormat.aspectX, 16);
+  EXPECT_EQ(converter.targetFormat.aspectY, 9);
+  EXPECT_EQ(converter.sourceFormat.aspectX, 4);
+  EXPECT_EQ(converter.sourceFormat.aspectY, 3);
+  EXPECT_EQ(converter.cropScale, 40);
+  // Applied: the 4:3 source fitted on the 16:9 target, 40 % of the way from border to crop.
+  // Pillarboxed, 48 of 64 columns; 40 % towards filling them: 54.4.
+  EXPECT_NEAR(converter.targetFormat.xFactor, 54.4 / 64, 1e-9);
+  EXPECT_FALSE(in().frames.lastFrame) << "no frame arrays while writing";
+  in().state = qovwmv::kFileClosed;
+}
+
+// A boolean sent with a value other than -1 is stored as true and acts as true; a value of a
+// type that cannot even be copied is no value, rather than its failure code stored as a number.
+TEST_F(ExtraParamsDirectTest, OddBooleansAreTrueAndUncopyableValuesChangeNothing) {
+  VARIANT odd;
+  odd.vt = VT_BOOL;
+  odd.boolVal = 1;
+  SetKey(file(), u"DeinterlaceEnabled", odd);
+  EXPECT_EQ(in().picture.file.deinterlaceEnabled, VARIANT_TRUE);
+  EXPECT_TRUE(in().frameConverter->deinterlace);
+
+  VARIANT unknownType;
+  unknownType.vt = 0x7FF;
+  unknownType.lVal = 5;
+  SetKey(file(), u"VideoBitrate", unknownType);
+  EXPECT_EQ(in().encoding.videoBitrate, 100000);
+}
+
+}  // namespace
+}  // namespace wmvfile_test
