@@ -43,6 +43,8 @@
 
 namespace qovwmv {
 
+enum class PictureEffect;
+
 // The IDispatch half comes from qovcom::DualObject, served from the module's type library.
 class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISupportErrorInfo, public IConnectionPointContainer {
  public:
@@ -252,6 +254,12 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // Decodes from the start until the first picture to learn the size, aspect, bitrate and
   // frame duration; quiet on failure.
   void PrimeMpeg2Decoder();
+
+  // ---- Extra parameters ----
+  // Hands a picture key just stored to the converter on its side (the file side is the source
+  // when reading, the target when writing); in state 0 only what OpenFile and CreateFile do not
+  // hand over themselves. Error 2 when the frame arrays cannot be made anew.
+  HRESULT ApplyPictureSetting(PictureEffect effect);
 
   // ---- Lock and state ----
   HANDLE mutex = nullptr;       // the object's re-entrant lock

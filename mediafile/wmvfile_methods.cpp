@@ -15,7 +15,5 @@ HRESULT CWMVFile::SetAudioArrayFormat(LONG /*Frequency*/, LONG /*Channels*/) { r
 HRESULT CWMVFile::SetVideoArrayFormat(LONG /*Width*/, LONG /*Height*/, double /*frameRate*/) { return E_NOTIMPL; }
 HRESULT CWMVFile::LoadWMVProfileFile(BSTR /*profileFileName*/) { return E_NOTIMPL; }
 HRESULT CWMVFile::SetWMVProfileNum(LONG /*nProfile*/) { return E_NOTIMPL; }
-HRESULT CWMVFile::SetAdditionalParam(BSTR /*ParamName*/, VARIANT /*ParamValue*/) { return E_NOTIMPL; }
-HRESULT CWMVFile::GetAdditionalParam(BSTR /*ParamName*/, VARIANT* /*ParamValue*/) { return E_NOTIMPL; }
 
 }  // namespace qovwmv
