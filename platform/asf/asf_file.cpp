@@ -5,6 +5,7 @@
 #include <new>
 
 #include "asf_byte_reader.h"
+#include "asf_data_duration.h"
 #include "asf_header_parser.h"
 
 namespace asf {
@@ -175,6 +176,15 @@ Status File::ReadDataObject() {
   }
   packets_ = std::make_unique<PacketSource>(*source_, layout_);
   return Status::kOk;
+}
+
+int64_t File::DurationFromData() const {
+  if (!isOpen()) return 0;
+  try {
+    return asf::DurationFromData(*source_, header_, layout_);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
 }
 
 const SimpleIndex* File::IndexFor(unsigned streamNumber) const {

@@ -65,6 +65,11 @@ class File {
   // Positions the reading at the first packet.
   Status SeekToStart();
 
+  // The end of the last media object in the data (100-ns units, preroll removed), for files
+  // whose header gives no play duration; 0 without a file or a readable payload. Reading
+  // position is not changed.
+  int64_t DurationFromData() const;
+
   // Objects and fragments dropped so far because they could not be completed.
   uint64_t droppedCount() const { return assembler_.droppedCount(); }
 

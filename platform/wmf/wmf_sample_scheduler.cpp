@@ -107,6 +107,7 @@ bool SampleScheduler::ReadObject(Waiting& out, size_t& laneIndex) {
       lane.lastDuration = out.object.duration;
     else
       out.object.duration = lane.description->frameDuration > 0 ? lane.description->frameDuration : lane.lastDuration;
+    if (lane.description->kind == StreamKind::kVideo) lane.description->grid.Refine(out.object);
     // After a seek on another stream, audio starts with the block that holds the start.
     if (static_cast<size_t>(index) != seekLane_ && lane.description->audioLike() &&
         out.object.presentationTime + out.object.duration <= seekStart_)
