@@ -54,7 +54,9 @@ class MemorySource final : public ByteSource {
 }  // namespace
 
 Status OpenFileSource(const std::string& path, std::unique_ptr<ByteSource>& source) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO would otherwise wait for a writer. Only regular files are
+  // read, and for them the flag changes nothing.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Status::kFileNotFound : Status::kReadError;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
