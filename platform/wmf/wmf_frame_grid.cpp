@@ -10,8 +10,6 @@ namespace {
 
 constexpr int64_t kTicksPerMs = 10'000;
 constexpr int64_t kTicksPerSecond = 10'000'000;
-// Media objects read at most while looking for the pictures (other streams' objects included).
-constexpr size_t kMaxObjectsRead = 4096;
 // How far from the mean spacing a common rate's frame time may lie (a dropped picture among the
 // first ones moves the mean).
 constexpr double kRateTolerance = 0.05;
@@ -71,28 +69,10 @@ FrameGrid FrameGridOf(std::span<const int64_t> times) {
   return grid;
 }
 
-std::vector<FrameGrid> ReadFrameGrids(asf::File& file, std::span<const uint8_t> streams) {
-  std::vector<std::vector<int64_t>> times(streams.size());
-  auto done = [&] {
-    for (const std::vector<int64_t>& t : times)
-      if (t.size() < kGridPictures && (t.empty() || t.back() - t.front() < kGridSpan)) return false;
-    return true;
-  };
-  asf::MediaObject object;
-  for (size_t read = 0; read < kMaxObjectsRead && !done(); ++read) {
-    const asf::Status status = file.ReadNext(object);
-    if (status == asf::Status::kBadPacket || status == asf::Status::kObjectTooLarge) continue;
-    if (status != asf::Status::kOk) break;
-    for (size_t i = 0; i < streams.size(); ++i) {
-      std::vector<int64_t>& t = times[i];
-      if (object.streamNumber != streams[i] || t.size() >= kGridPictures) continue;
-      if (!t.empty() && (object.presentationTime <= t.back() || t.back() - t.front() >= kGridSpan)) continue;
-      t.push_back(object.presentationTime);
-    }
-  }
-  file.SeekToStart();
+std::vector<FrameGrid> ReadFrameGrids(const asf::File& file, std::span<const uint8_t> streams) {
   std::vector<FrameGrid> grids;
-  for (const std::vector<int64_t>& t : times) grids.push_back(FrameGridOf(t));
+  for (const std::vector<int64_t>& times : file.FirstObjectTimes(streams, kGridPictures, kGridSpan))
+    grids.push_back(FrameGridOf(times));
   return grids;
 }
 

@@ -37,8 +37,8 @@ FrameGrid FrameGridOf(std::span<const int64_t> times);
 inline constexpr size_t kGridPictures = 128;
 inline constexpr int64_t kGridSpan = 20'000'000;
 
-// Reads `file` from the start for the first pictures of the streams numbered in `streams` and
-// returns their grids in the same order; the file is then positioned at its start again.
-std::vector<FrameGrid> ReadFrameGrids(asf::File& file, std::span<const uint8_t> streams);
+// The grids of the streams numbered in `streams`, in the same order, from the times of their
+// first pictures in `file` (read from the payloads; the reading position does not move).
+std::vector<FrameGrid> ReadFrameGrids(const asf::File& file, std::span<const uint8_t> streams);
 
 }  // namespace wmf

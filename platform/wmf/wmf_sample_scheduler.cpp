@@ -45,6 +45,8 @@ void SampleScheduler::Select(size_t stream, WMT_STREAM_SELECTION selection) {
   Lane& lane = lanes_[stream];
   if (selection == WMT_OFF && lane.selection != WMT_OFF) ClearLane(lane);
   lane.selection = selection;
+  // A stream switched off is passed over in the packets, before its objects are assembled.
+  file_.SetStreamRead(lane.description->number, selection != WMT_OFF);
 }
 
 void SampleScheduler::SetCompressed(size_t stream, bool compressed) {

@@ -1,4 +1,4 @@
-#include "asf_data_duration.h"
+#include "asf_data_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -91,6 +91,42 @@ int64_t DurationFromData(ByteSource& source, const Header& header, const DataLay
     latest = std::max(latest, int64_t{tail.lastTimeMs} * 10000 + duration - preroll);
   }
   return latest;
+}
+
+std::vector<std::vector<int64_t>> FirstObjectTimes(ByteSource& source, const Header& header, const DataLayout& layout,
+                                                   std::span<const uint8_t> streams, size_t count, int64_t span) {
+  std::vector<std::vector<int64_t>> times(streams.size());
+  std::vector<bool> full(streams.size(), false);
+  size_t fullCount = 0;
+  const int64_t preroll = static_cast<int64_t>(std::min<uint64_t>(header.file.prerollMs, UINT32_MAX)) * 10000;
+  PacketSource packets(source, layout);
+  std::vector<uint8_t> packet;
+  std::vector<Payload> payloads;
+  while (fullCount < streams.size()) {
+    uint64_t offset = 0;
+    if (packets.Next(packet, offset) != Status::kOk) break;
+    PacketInfo info;
+    ParsePacket(packet, info, payloads);
+    for (const Payload& payload : payloads) {
+      if (payload.offsetIntoObject != 0) continue;  // an object's first payload carries its start
+      for (size_t i = 0; i < streams.size(); ++i) {
+        if (payload.streamNumber != streams[i] || full[i]) continue;
+        std::vector<int64_t>& t = times[i];
+        const int64_t time = int64_t{payload.presentationTimeMs} * 10000 - preroll;
+        if (!t.empty() && time - t.front() > span) {
+          full[i] = true;
+          ++fullCount;
+          continue;
+        }
+        if (t.empty() || time > t.back()) t.push_back(time);
+        if (t.size() >= count) {
+          full[i] = true;
+          ++fullCount;
+        }
+      }
+    }
+  }
+  return times;
 }
 
 }  // namespace asf
