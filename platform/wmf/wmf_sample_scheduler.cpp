@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "diagnostic_log.h"
 #include "wmf_results.h"
 
 namespace wmf {
@@ -21,8 +22,8 @@ HRESULT EndResultOf(asf::Status status) {
 }  // namespace
 
 SampleScheduler::SampleScheduler(asf::File& file, const std::vector<StreamDescription>& streams,
-                                 std::shared_ptr<BufferPool> pool)
-    : file_(file), pool_(std::move(pool)), lanes_(streams.size()) {
+                                 std::shared_ptr<BufferPool> pool, std::string fileName)
+    : file_(file), pool_(std::move(pool)), fileName_(std::move(fileName)), lanes_(streams.size()) {
   laneOfStream_.fill(-1);
   for (size_t i = 0; i < streams.size(); ++i) {
     lanes_[i].description = &streams[i];
@@ -31,6 +32,12 @@ SampleScheduler::SampleScheduler(asf::File& file, const std::vector<StreamDescri
 }
 
 SampleScheduler::~SampleScheduler() = default;
+
+void SampleScheduler::LogDamage(asf::Status status) const {
+  if (!diagnostics::LogEnabled()) return;
+  const std::string& detail = file_.errorDetail();
+  diagnostics::Log("reader", fileName_ + ": " + (detail.empty() ? std::string(asf::StatusText(status)) : detail));
+}
 
 void SampleScheduler::ClearLane(Lane& lane) {
   lane.waiting.clear();
@@ -79,10 +86,12 @@ bool SampleScheduler::ReadObject(Waiting& out, size_t& laneIndex) {
   while (!fileEnded_) {
     asf::Status status = file_.ReadNext(out.object);
     if (status == asf::Status::kBadPacket || status == asf::Status::kObjectTooLarge) {
+      LogDamage(status);
       for (Lane& lane : lanes_) lane.dataLoss = true;
       continue;
     }
     if (status != asf::Status::kOk) {
+      if (asf::IsFailure(status)) LogDamage(status);
       fileEnded_ = true;
       endResult_ = EndResultOf(status);
       return false;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "asf_file.h"
+#include "diagnostic_log.h"
 #include "qovcom/com_object.h"
 #include "qovcom/utf_text.h"
 #include "wmf_codec_map.h"
@@ -160,7 +161,11 @@ HRESULT SyncReader::OpenSource(std::unique_ptr<asf::ByteSource> source, const st
   CloseFile();
   auto file = std::make_unique<asf::File>();
   const asf::Status status = path ? file->Open(*path) : file->Open(std::move(source));
-  if (status != asf::Status::kOk) return OpenResultOf(status);
+  const std::string name = path ? *path : std::string("(bytes in memory)");
+  if (status != asf::Status::kOk) {
+    if (diagnostics::LogEnabled()) diagnostics::Log("reader", name + " cannot be opened: " + file->errorDetail());
+    return OpenResultOf(status);
+  }
   file_ = std::move(file);
 
   const asf::Header& header = file_->header();
@@ -193,7 +198,7 @@ HRESULT SyncReader::OpenSource(std::unique_ptr<asf::ByteSource> source, const st
   seekable_ = !fp.broadcast() && fp.seekable() && indexed;
   facts.seekable = seekable_;
   headerInfo_ = HeaderInfoTable(header, facts);
-  scheduler_ = std::make_unique<SampleScheduler>(*file_, streams_, pool_);
+  scheduler_ = std::make_unique<SampleScheduler>(*file_, streams_, pool_, name);
   return S_OK;
 }
 
