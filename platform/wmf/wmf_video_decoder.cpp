@@ -16,6 +16,9 @@ namespace {
 
 constexpr size_t kMaxInFlight = 64;
 constexpr int kScalerFlags = SWS_BICUBIC;  // the command-line tool's default, for equal pictures
+// Bytes past a picture that the scaler's vector stores may write when it converts straight into
+// the sample (24 measured; kept with room to spare).
+constexpr size_t kStoreSlack = 128;
 
 }  // namespace
 
@@ -139,19 +142,42 @@ bool VideoDecodePath::PrepareScaler(const AVFrame& frame) {
 bool VideoDecodePath::Convert(const AVFrame& frame, std::vector<uint8_t>& picture) {
   const size_t rowBytes = static_cast<size_t>(width_) * 3;
   const size_t stride = Rgb24Stride(static_cast<uint32_t>(width_));
+  const size_t pictureBytes = stride * static_cast<size_t>(height_);
+  const bool direct = ConvertsInOnePass(frame);
   try {
-    picture = pool_ ? pool_->Take(stride * height_) : std::vector<uint8_t>(stride * height_);
+    // In one pass the scaler's vector stores may run a little past the last row.
+    picture = pool_ ? pool_->Take(pictureBytes + (direct ? kStoreSlack : 0))
+                    : std::vector<uint8_t>(pictureBytes + (direct ? kStoreSlack : 0));
     if (!IsDecodablePictureSize(frame.width, frame.height) || !PrepareScaler(frame)) {
+      picture.resize(pictureBytes);
       std::fill(picture.begin(), picture.end(), uint8_t{0});
       return true;  // a picture this path cannot convert is delivered black
     }
-    // The scaler writes top-down into a scratch picture whose rows have room for its vector
-    // stores; the rows are then laid out bottom-up with their padding zeroed.
-    scratchStride_ = (rowBytes + 63) / 64 * 64;
-    scratch_.resize(scratchStride_ * height_ + 64);
+    if (!direct) {
+      scratchStride_ = (rowBytes + 63) / 64 * 64;
+      scratch_.resize(scratchStride_ * height_ + 64);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }
+  if (direct) {
+    // The source planes are handed over bottom row first, so the scaler writes the picture
+    // bottom-up straight into the sample: one pass, no copy.
+    const uint8_t* planes[4] = {};
+    int strides[4] = {};
+    for (int plane = 0; plane < 3; ++plane) {
+      const int rows = plane == 0 ? frame.height : (frame.height + 1) / 2;
+      planes[plane] = frame.data[plane] + static_cast<ptrdiff_t>(frame.linesize[plane]) * (rows - 1);
+      strides[plane] = -frame.linesize[plane];
+    }
+    uint8_t* targets[4] = {picture.data(), nullptr, nullptr, nullptr};
+    int targetStrides[4] = {static_cast<int>(stride), 0, 0, 0};
+    sws_scale(scaler_, planes, strides, 0, frame.height, targets, targetStrides);
+    picture.resize(pictureBytes);
+    return true;
+  }
+  // Otherwise the scaler writes top-down into a scratch picture whose rows have room for its
+  // vector stores; the rows are then laid out bottom-up with their padding zeroed.
   uint8_t* targets[4] = {scratch_.data(), nullptr, nullptr, nullptr};
   int strides[4] = {static_cast<int>(scratchStride_), 0, 0, 0};
   sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, targets, strides);
@@ -161,6 +187,13 @@ bool VideoDecodePath::Convert(const AVFrame& frame, std::vector<uint8_t>& pictur
     std::memset(row + rowBytes, 0, stride - rowBytes);
   }
   return true;
+}
+
+bool VideoDecodePath::ConvertsInOnePass(const AVFrame& frame) const {
+  // Planar 4:2:0 at the delivered size, rows of whole 8-pixel groups (no row padding) and an
+  // even height: for these the flipped source gives exactly the picture converted top-down.
+  return frame.format == AV_PIX_FMT_YUV420P && frame.width == width_ && frame.height == height_ && width_ % 8 == 0 &&
+         height_ % 2 == 0;
 }
 
 }  // namespace wmf

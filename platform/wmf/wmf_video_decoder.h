@@ -68,6 +68,8 @@ class VideoDecodePath {
   bool ReceivePictures(std::vector<DecodedSample>& out);
   bool Convert(const AVFrame& frame, std::vector<uint8_t>& picture);
   bool PrepareScaler(const AVFrame& frame);
+  // True when the picture is converted straight into the sample, bottom-up, in one pass.
+  bool ConvertsInOnePass(const AVFrame& frame) const;
 
   AVCodecContext* context_ = nullptr;
   AVFrame* frame_ = nullptr;
