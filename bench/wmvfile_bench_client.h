@@ -103,6 +103,18 @@ inline void PinToOneCpu() {
     std::printf("note: could not pin to CPU %d; figures are unpinned\n", kCpu);
 }
 
+// Pins this process to kCpu and the CPUs just below it, `count` in all: the reader's decode
+// worker runs beside the caller's thread on a second one, while ffmpeg keeps to kCpu alone.
+inline void PinToCpus(int count) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  for (int i = 0; i < count && kCpu - i >= 0; ++i) CPU_SET(kCpu - i, &cpus);
+  if (sched_setaffinity(0, sizeof cpus, &cpus) == 0)
+    std::printf("note: pinned to %d CPUs from CPU %d down\n", count, kCpu);
+  else
+    std::printf("note: could not pin to %d CPUs; figures are unpinned\n", count);
+}
+
 // ffmpeg on the clip, pinned to kCpu: `taskset -c 3 ffmpeg -threads 1 -i CLIP ARGS`, with its
 // -benchmark line on standard error (info level, without the progress lines).
 inline std::vector<std::string> FfmpegCommand(const std::string& clip, const std::vector<std::string>& args) {

@@ -19,10 +19,11 @@
 // Both sides run on one core. Run the benchmark itself on the same core:
 //
 //   taskset -c 3 build/<dir>/bench/wmvfile_read_bench [seconds of clip, default 20] [runs, default 3]
-//   taskset -c 3 build/<dir>/bench/wmvfile_read_bench steady [runs, default 3]
+//   taskset -c 3 build/<dir>/bench/wmvfile_read_bench steady [runs, default 3] [CPUs, default 1]
 //
 // The first form ends with the steady-state table of wmvfile_steady_state.h; the second prints
-// only that table.
+// only that table, with the WMVFile side on the given number of CPUs (2: CPUs 3 and 2, so that
+// the reader's decode worker has a core of its own; ffmpeg and the decode-only loop stay on one).
 // (when it finds itself allowed on more than one CPU it pins itself to CPU 3 and says so).
 // Prints, best of the runs, frames per second of each side and the ratio ours / ffmpeg's, audio
 // sample frames per second of each and the ratio, with wall-clock and CPU-time figures; and the
@@ -69,7 +70,11 @@ int main(int argc, char** argv) {
   const bool steadyOnly = argc > 1 && std::string(argv[1]) == "steady";
   const int clipSeconds = argc > 1 && !steadyOnly ? std::max(1, std::atoi(argv[1])) : 20;
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-  PinToOneCpu();
+  const int cpus = steadyOnly && argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+  if (cpus > 1)
+    PinToCpus(cpus);
+  else
+    PinToOneCpu();
 
   ffmpeg_fixtures::TempDir dir;
   if (dir.path().empty()) {

@@ -54,6 +54,14 @@ void SampleScheduler::Select(size_t stream, WMT_STREAM_SELECTION selection) {
   lane.selection = selection;
   // A stream switched off is passed over in the packets, before its objects are assembled.
   file_.SetStreamRead(lane.description->number, selection != WMT_OFF);
+  UpdateDecodeAhead();
+}
+
+void SampleScheduler::UpdateDecodeAhead() {
+  const size_t selected = static_cast<size_t>(
+      std::count_if(lanes_.begin(), lanes_.end(), [](const Lane& lane) { return lane.selection != WMT_OFF; }));
+  for (Lane& lane : lanes_)
+    if (lane.video) lane.video->SetDecodeAhead(selected == 1 && lane.selection != WMT_OFF && !lane.compressed);
 }
 
 void SampleScheduler::SetCompressed(size_t stream, bool compressed) {
@@ -65,6 +73,7 @@ void SampleScheduler::SetCompressed(size_t stream, bool compressed) {
   if (lane.video) lane.video->Reset();
   if (lane.audio) lane.audio->Reset();
   lane.drained = false;
+  UpdateDecodeAhead();
 }
 
 asf::Status SampleScheduler::Restart(size_t seekStream, int64_t start, int64_t end) {
@@ -137,6 +146,7 @@ bool SampleScheduler::EnsureDecoder(Lane& lane) {
   if (d.kind == StreamKind::kVideo) lane.video = VideoDecodePath::Open(d.decoder, d.video, pool_);
   if (d.kind == StreamKind::kAudio) lane.audio = AudioDecodePath::Open(d.decoder, d.audio);
   lane.decoderFailed = !lane.video && !lane.audio;
+  UpdateDecodeAhead();
   return !lane.decoderFailed;
 }
 

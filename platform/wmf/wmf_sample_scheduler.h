@@ -101,6 +101,10 @@ class SampleScheduler {
   void Deliver(size_t lane, bool consume, DeliveredSample& out);
   bool EnsureDecoder(Lane& lane);
   void ClearLane(Lane& lane);
+  // A video stream read alone is decoded one object ahead on a worker thread; with other
+  // streams selected it is decoded on the caller's thread, so that the streams' samples keep
+  // their file order exactly.
+  void UpdateDecodeAhead();
   // Tells the log what the parser found wrong, with where.
   void LogDamage(asf::Status status) const;
 

@@ -53,14 +53,27 @@ VideoDecodePath::VideoDecodePath(AVCodecContext* context, const VideoSourceForma
 }
 
 VideoDecodePath::~VideoDecodePath() {
+  worker_.reset();  // the worker uses the decoder until it stops
   sws_freeContext(scaler_);
   av_packet_free(&packet_);
   av_frame_free(&frame_);
   avcodec_free_context(&context_);
 }
 
+void VideoDecodePath::SetDecodeAhead(bool on) { decodeAhead_ = on; }
+
 bool VideoDecodePath::Decode(const asf::MediaObject& object, std::vector<DecodedSample>& out) {
   if (!FitsInPacket(object)) return true;
+  if (decodeAhead_ && !worker_)
+    worker_ = DecodeWorker::Start(context_, [this](const AVFrame& frame, std::vector<uint8_t>& bytes) {
+      return Convert(frame, bytes);
+    });
+  if (decodeAhead_ && worker_) return DecodeAhead(object, out);
+  if (worker_) {
+    // Back on this thread: first what the worker still holds.
+    worker_->WaitIdle();
+    if (!CollectFromWorker(out)) return false;
+  }
   const int sent = SendMediaObject(context_, packet_, object, object.keyFrame ? AV_PKT_FLAG_KEY : 0);
   if (sent == AVERROR(ENOMEM)) return false;
   if (sent >= 0) {
@@ -70,7 +83,47 @@ bool VideoDecodePath::Decode(const asf::MediaObject& object, std::vector<Decoded
   return ReceivePictures(out);
 }
 
+bool VideoDecodePath::DecodeAhead(const asf::MediaObject& object, std::vector<DecodedSample>& out) {
+  PacketPtr packet(av_packet_alloc());
+  if (!packet || av_new_packet(packet.get(), static_cast<int>(object.data.size())) < 0) return false;
+  std::memcpy(packet->data, object.data.data(), object.data.size());
+  packet->pts = object.presentationTime;
+  packet->dts = AV_NOPTS_VALUE;
+  packet->duration = object.duration;
+  packet->flags = object.keyFrame ? AV_PKT_FLAG_KEY : 0;
+  submitted_.push_back({object.presentationTime, object.duration, object.keyFrame});
+  worker_->Submit(std::move(packet));
+  return CollectFromWorker(out);
+}
+
+bool VideoDecodePath::CollectFromWorker(std::vector<DecodedSample>& out) {
+  for (DecodeWorker::Output& output : worker_->TakeOutputs()) {
+    switch (output.kind) {
+      case DecodeWorker::Output::Kind::kSent: {
+        const SentObject object = submitted_.front();
+        submitted_.pop_front();
+        if (output.sendResult == AVERROR(ENOMEM)) return false;
+        if (output.sendResult >= 0) {
+          inFlight_.push_back(object);
+          if (inFlight_.size() > kMaxInFlight) inFlight_.pop_front();
+        }
+        break;
+      }
+      case DecodeWorker::Output::Kind::kPicture:
+        DeliverPicture(output.time, output.keyFrame, std::move(output.bytes), out);
+        break;
+      case DecodeWorker::Output::Kind::kOutOfMemory:
+        return false;
+    }
+  }
+  return true;
+}
+
 bool VideoDecodePath::Drain(std::vector<DecodedSample>& out) {
+  if (worker_) {
+    worker_->WaitIdle();
+    if (!CollectFromWorker(out)) return false;
+  }
   if (avcodec_send_packet(context_, nullptr) < 0) return true;
   const bool ok = ReceivePictures(out);
   // After the end the decoder takes no input until it is flushed.
@@ -80,6 +133,12 @@ bool VideoDecodePath::Drain(std::vector<DecodedSample>& out) {
 }
 
 void VideoDecodePath::Reset() {
+  if (worker_) {
+    // Stopped and drained: what the worker decoded for the old position is dropped.
+    worker_->WaitIdle();
+    worker_->TakeOutputs();
+    submitted_.clear();
+  }
   avcodec_flush_buffers(context_);
   inFlight_.clear();
 }
@@ -90,28 +149,35 @@ bool VideoDecodePath::ReceivePictures(std::vector<DecodedSample>& out) {
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return true;
     if (received == AVERROR(ENOMEM)) return false;
     if (received < 0) return true;  // a decoding error: the picture is lost, decoding goes on
-
-    DecodedSample sample;
     const int64_t pts = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
-    // The picture takes the time, duration and key-frame flag of the object it was coded in.
-    auto match = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const SentObject& o) { return o.time == pts; });
-    if (match == inFlight_.end() && pts == AV_NOPTS_VALUE && !inFlight_.empty()) match = inFlight_.begin();
-    if (match != inFlight_.end()) {
-      sample.time = match->time;
-      sample.duration = match->duration;
-      sample.cleanPoint = match->keyFrame;
-      inFlight_.erase(match);
-    } else {
-      sample.time = pts == AV_NOPTS_VALUE ? 0 : pts;
-      sample.duration = lastDuration_;
-      sample.cleanPoint = frame_->key_frame != 0;
-    }
-    if (sample.duration > 0) lastDuration_ = sample.duration;
-    const bool converted = Convert(*frame_, sample.bytes);
+    std::vector<uint8_t> bytes;
+    const bool converted = Convert(*frame_, bytes);
+    const bool keyFrame = frame_->key_frame != 0;
     av_frame_unref(frame_);
     if (!converted) return false;
-    out.push_back(std::move(sample));
+    DeliverPicture(pts, keyFrame, std::move(bytes), out);
   }
+}
+
+void VideoDecodePath::DeliverPicture(int64_t pts, bool keyFrame, std::vector<uint8_t>&& bytes,
+                                     std::vector<DecodedSample>& out) {
+  DecodedSample sample;
+  // The picture takes the time, duration and key-frame flag of the object it was coded in.
+  auto match = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const SentObject& o) { return o.time == pts; });
+  if (match == inFlight_.end() && pts == AV_NOPTS_VALUE && !inFlight_.empty()) match = inFlight_.begin();
+  if (match != inFlight_.end()) {
+    sample.time = match->time;
+    sample.duration = match->duration;
+    sample.cleanPoint = match->keyFrame;
+    inFlight_.erase(match);
+  } else {
+    sample.time = pts == AV_NOPTS_VALUE ? 0 : pts;
+    sample.duration = lastDuration_;
+    sample.cleanPoint = keyFrame;
+  }
+  if (sample.duration > 0) lastDuration_ = sample.duration;
+  sample.bytes = std::move(bytes);
+  out.push_back(std::move(sample));
 }
 
 bool VideoDecodePath::PrepareScaler(const AVFrame& frame) {
