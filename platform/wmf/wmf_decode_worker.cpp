@@ -10,9 +10,10 @@ std::unique_ptr<DecodeWorker> DecodeWorker::Start(AVCodecContext* context, Conve
   std::unique_ptr<DecodeWorker> worker(new (std::nothrow) DecodeWorker(context, std::move(convert)));
   if (!worker) return nullptr;
   try {
-    worker->thread_ = std::thread([raw = worker.get()] { raw->Run(); });
+    worker->decodeThread_ = std::thread([raw = worker.get()] { raw->RunDecoding(); });
+    worker->convertThread_ = std::thread([raw = worker.get()] { raw->RunConversion(); });
   } catch (const std::system_error&) {
-    return nullptr;
+    return nullptr;  // the destructor stops the thread that did start
   }
   return worker;
 }
@@ -23,7 +24,8 @@ DecodeWorker::~DecodeWorker() {
     stop_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (decodeThread_.joinable()) decodeThread_.join();
+  if (convertThread_.joinable()) convertThread_.join();
 }
 
 void DecodeWorker::Submit(PacketPtr packet) {
@@ -36,7 +38,7 @@ void DecodeWorker::Submit(PacketPtr packet) {
 
 void DecodeWorker::WaitIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !waiting_ && !busy_; });
+  changed_.wait(lock, [&] { return !waiting_ && !decoding_ && staged_.empty() && !converting_; });
 }
 
 std::deque<DecodeWorker::Output> DecodeWorker::TakeOutputs() {
@@ -44,52 +46,85 @@ std::deque<DecodeWorker::Output> DecodeWorker::TakeOutputs() {
   return std::exchange(outputs_, {});
 }
 
-std::deque<DecodeWorker::Output> DecodeWorker::DecodeOne(AVPacket* packet) {
-  std::deque<Output> produced;
-  Output sent;
-  sent.sendResult = avcodec_send_packet(context_, packet);
-  const bool outOfMemory = sent.sendResult == AVERROR(ENOMEM);
-  produced.push_back(std::move(sent));
-  if (outOfMemory) return produced;
-  if (!frame_) frame_.reset(av_frame_alloc());
-  auto failed = [&] {
-    Output failure;
-    failure.kind = Output::Kind::kOutOfMemory;
-    produced.push_back(std::move(failure));
-    return produced;
-  };
-  if (!frame_) return failed();
+bool DecodeWorker::Stage(Staged&& staged) {
+  const bool picture = staged.output.kind == Output::Kind::kPicture;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (picture) changed_.wait(lock, [&] { return stop_ || stagedPictures_ < kMaxStagedPictures; });
+    if (stop_) return false;
+    if (picture) ++stagedPictures_;
+    staged_.push_back(std::move(staged));
+  }
+  changed_.notify_all();
+  return true;
+}
+
+void DecodeWorker::DecodeOne(AVPacket* packet) {
+  Staged sent;
+  sent.output.sendResult = avcodec_send_packet(context_, packet);
+  const bool outOfMemory = sent.output.sendResult == AVERROR(ENOMEM);
+  if (!Stage(std::move(sent)) || outOfMemory) return;
   for (;;) {
-    const int received = avcodec_receive_frame(context_, frame_.get());
-    if (received == AVERROR(ENOMEM)) return failed();
-    if (received < 0) return produced;  // wants input, or a damaged picture (lost; decoding goes on)
-    Output picture;
-    picture.kind = Output::Kind::kPicture;
-    picture.time = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp : frame_->pts;
-    picture.keyFrame = frame_->key_frame != 0;
-    const bool converted = convert_(*frame_, picture.bytes);
-    av_frame_unref(frame_.get());
-    if (!converted) return failed();
-    produced.push_back(std::move(picture));
+    Staged picture;
+    picture.picture.reset(av_frame_alloc());
+    const int received = picture.picture ? avcodec_receive_frame(context_, picture.picture.get()) : AVERROR(ENOMEM);
+    if (received == AVERROR(ENOMEM)) {
+      Staged failure;
+      failure.output.kind = Output::Kind::kOutOfMemory;
+      Stage(std::move(failure));
+      return;
+    }
+    if (received < 0) return;  // wants input, or a damaged picture (lost; decoding goes on)
+    picture.output.kind = Output::Kind::kPicture;
+    if (!Stage(std::move(picture))) return;
   }
 }
 
-void DecodeWorker::Run() {
+void DecodeWorker::RunDecoding() {
   for (;;) {
     PacketPtr packet;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [&] { return stop_ || waiting_; });
-      if (!waiting_) return;
+      if (stop_) return;
       packet = std::move(waiting_);
-      busy_ = true;
+      decoding_ = true;
     }
     changed_.notify_all();
-    std::deque<Output> produced = DecodeOne(packet.get());
+    DecodeOne(packet.get());
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      for (Output& output : produced) outputs_.push_back(std::move(output));
-      busy_ = false;
+      decoding_ = false;
+    }
+    changed_.notify_all();
+  }
+}
+
+void DecodeWorker::RunConversion() {
+  for (;;) {
+    Staged staged;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !staged_.empty(); });
+      if (stop_) return;
+      staged = std::move(staged_.front());
+      staged_.pop_front();
+      if (staged.output.kind == Output::Kind::kPicture) --stagedPictures_;
+      converting_ = true;
+    }
+    changed_.notify_all();  // room for the next decoded picture
+    Output output = std::move(staged.output);
+    if (output.kind == Output::Kind::kPicture) {
+      AVFrame& frame = *staged.picture;
+      output.time = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+      output.keyFrame = frame.key_frame != 0;
+      if (!convert_(frame, output.bytes)) output.kind = Output::Kind::kOutOfMemory;
+      staged.picture.reset();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      outputs_.push_back(std::move(output));
+      converting_ = false;
     }
     changed_.notify_all();
   }

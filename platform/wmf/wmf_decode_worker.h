@@ -1,9 +1,11 @@
-// A thread of its own that runs libavcodec's decoding and the conversion of each picture for one
-// video path, so that the next picture is made while the reader's caller converts and copies the
-// current one. The worker takes one packet at a time and holds at most one more waiting; what
-// the decoder answers (each packet's send result, then the pictures it gave, converted) comes
-// back in order. The path keeps every other use of the decoder and the converter (flushing,
-// draining) for moments when the worker is idle.
+// Two threads of their own that make the pictures of one video path ahead of the reader's
+// caller: one runs libavcodec's decoding, the other converts each decoded picture, so that the
+// next picture is decoded while the one before is converted and the caller converts and copies
+// the current one. The decoding takes one packet at a time and holds at most one more waiting,
+// and at most kMaxStagedPictures decoded pictures wait for their conversion; what the decoder
+// answers (each packet's send result, then the pictures it gave, converted) comes back in
+// order. The path keeps every other use of the decoder and the converter (flushing, draining)
+// for moments when the worker is idle.
 #pragma once
 
 #include <condition_variable>
@@ -55,27 +57,42 @@ class DecodeWorker {
 
   // Hands over a packet; waits while the one handed over before has not been taken up yet.
   void Submit(PacketPtr packet);
-  // Waits until every packet handed over is decoded; the decoder is then free for the caller.
+  // Waits until every packet handed over is decoded and converted; the decoder and the
+  // converter are then free for the caller.
   void WaitIdle();
+
+  static constexpr size_t kMaxStagedPictures = 2;
   // What the decoder answered so far, in order.
   std::deque<Output> TakeOutputs();
 
  private:
   DecodeWorker(AVCodecContext* context, Converter convert) : context_(context), convert_(std::move(convert)) {}
-  void Run();
-  // Sends one packet and receives what it gives, as the single-thread path does.
-  std::deque<Output> DecodeOne(AVPacket* packet);
+  // An answer of the decoder on its way to the conversion.
+  struct Staged {
+    Output output;
+    FramePtr picture;  // kPicture: the decoded picture
+  };
+  void RunDecoding();
+  void RunConversion();
+  // Sends one packet and stages what it gives, as the single-thread path receives it.
+  void DecodeOne(AVPacket* packet);
+  // Hands one answer on to the conversion; a picture waits for room. False once stopping.
+  bool Stage(Staged&& staged);
 
   AVCodecContext* context_;
   Converter convert_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  PacketPtr waiting_;  // handed over, not taken up yet
-  bool busy_ = false;  // a packet is in hand
+  PacketPtr waiting_;           // handed over, not taken up yet
+  bool decoding_ = false;       // a packet is in hand
+  std::deque<Staged> staged_;   // decoded, not converted yet
+  size_t stagedPictures_ = 0;
+  bool converting_ = false;     // an answer is being converted
   bool stop_ = false;
   std::deque<Output> outputs_;
-  FramePtr frame_;  // the worker's picture, reused
-  std::thread thread_;  // last: started once the rest is in place
+  // Last: started once the rest is in place.
+  std::thread decodeThread_;
+  std::thread convertThread_;
 };
 
 }  // namespace wmf
