@@ -112,6 +112,7 @@ class SyncReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
 
 void SyncReader::CloseFile() {
   scheduler_.reset();
+  pool_->Clear();  // the next file's pictures have sizes of their own
   streams_.clear();
   outputTypes_.clear();
   headerInfo_ = HeaderInfoTable();
