@@ -1,12 +1,27 @@
 #include "wmf_decode_worker.h"
 
+#include <sched.h>
+
 #include <new>
 #include <system_error>
 #include <utility>
 
 namespace wmf {
 
+namespace {
+
+// True when this process may run on more than one CPU: on one, threads would only take turns.
+bool SecondCpuAllowed() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::thread::hardware_concurrency() > 1;
+  return CPU_COUNT(&allowed) > 1;
+}
+
+}  // namespace
+
 std::unique_ptr<DecodeWorker> DecodeWorker::Start(AVCodecContext* context, Converter convert) {
+  if (!SecondCpuAllowed()) return nullptr;
   std::unique_ptr<DecodeWorker> worker(new (std::nothrow) DecodeWorker(context, std::move(convert)));
   if (!worker) return nullptr;
   try {

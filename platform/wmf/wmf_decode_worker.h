@@ -48,7 +48,8 @@ class DecodeWorker {
   };
 
   // A worker decoding with `context` and converting with `convert`, which it alone uses while
-  // it has a packet in hand; null when no thread can be started.
+  // it has a packet in hand; null when no thread can be started or the process may run on one
+  // CPU only.
   static std::unique_ptr<DecodeWorker> Start(AVCodecContext* context, Converter convert);
   // Finishes the packet in hand and stops; what it gave is dropped.
   ~DecodeWorker();
