@@ -3,6 +3,9 @@
 //   ffmpeg -threads 1 -i clip.wmv -pix_fmt bgr24 -f rawvideo -y /dev/null
 // both on CPU 2 (this process pins itself there, ffmpeg runs under taskset -c 2). Prints the
 // frames per second of each, best of a few runs, and their ratio.
+// Then the audio of a clip with video and audio (the audio stream alone selected) beside the same
+// audio stream copied into a file of its own: what the video's payloads cost a reader of the
+// audio (ratio near 1 when the switched-off stream is passed over).
 //
 //   build/release/bench/wmf_reader_bench [seconds of clip, default 20] [runs, default 3]
 #include <sched.h>
@@ -29,8 +32,9 @@ int Shell(const std::string& command) {
   return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Reads every picture of the file's first video stream; the count, or -1 on a failure.
-long ReadAllPictures(const std::string& path) {
+// Reads every sample of the file's first stream of `major` (that stream alone selected); the
+// count, or -1 on a failure.
+long ReadAllSamples(const std::string& path, const GUID& major) {
   ComPtr<IWMSyncReader> reader;
   if (FAILED(WMCreateSyncReader(nullptr, 0, reader.ReleaseAndGetAddressOf()))) return -1;
   const std::u16string url(path.begin(), path.end());
@@ -42,12 +46,16 @@ long ReadAllPictures(const std::string& path) {
     ComPtr<IWMOutputMediaProps> props;
     GUID type{};
     if (SUCCEEDED(reader->GetOutputProps(i, props.ReleaseAndGetAddressOf())) && SUCCEEDED(props->GetType(&type)) &&
-        type == WMMEDIATYPE_Video)
+        type == major)
       reader->GetStreamNumberForOutput(i, &video);
   }
   if (!video) return -1;
-  WMT_STREAM_SELECTION on = WMT_ON;
-  reader->SetStreamsSelected(1, &video, &on);
+  for (DWORD i = 0; i < outputs; ++i) {
+    WORD stream = 0;
+    reader->GetStreamNumberForOutput(i, &stream);
+    WMT_STREAM_SELECTION selection = stream == video ? WMT_ON : WMT_OFF;
+    reader->SetStreamsSelected(1, &stream, &selection);
+  }
   long pictures = 0;
   unsigned checksum = 0;
   for (;;) {
@@ -91,7 +99,7 @@ int main(int argc, char** argv) {
   long pictures = 0;
   for (int run = 0; run < runs; ++run) {
     auto start = std::chrono::steady_clock::now();
-    pictures = ReadAllPictures(clip);
+    pictures = ReadAllSamples(clip, WMMEDIATYPE_Video);
     ours = std::min(ours, Seconds(std::chrono::steady_clock::now() - start));
     start = std::chrono::steady_clock::now();
     const int status = Shell("taskset -c " + std::to_string(kCpu) +
@@ -109,6 +117,34 @@ int main(int argc, char** argv) {
   std::printf("  reader GetNextSample (bottom-up BGR24): %8.1f frames/s\n", oursFps);
   std::printf("  ffmpeg -threads 1 ... -pix_fmt bgr24:   %8.1f frames/s\n", theirsFps);
   std::printf("  ratio reader / ffmpeg:                  %8.3f\n", oursFps / theirsFps);
+
+  // The audio of a file with video, beside the same audio alone.
+  const std::string both = (dir / "both.wmv").string(), alone = (dir / "alone.wma").string();
+  if (Shell("ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1280x720:rate=25 -f lavfi -i "
+            "sine=frequency=440:sample_rate=44100 -t " + std::to_string(clipSeconds) +
+            " -ac 2 -c:v wmv2 -b:v 6M -c:a wmav2 '" + both + "'") != 0 ||
+      Shell("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + both + "' -vn -c:a copy -f asf '" + alone + "'") != 0) {
+    std::fprintf(stderr, "ffmpeg could not make the audio clips\n");
+    return 1;
+  }
+  double withVideo = 1e30, audioAlone = 1e30;
+  long blocks[2] = {0, 0};
+  for (int run = 0; run < runs; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    blocks[0] = ReadAllSamples(both, WMMEDIATYPE_Audio);
+    withVideo = std::min(withVideo, Seconds(std::chrono::steady_clock::now() - start));
+    start = std::chrono::steady_clock::now();
+    blocks[1] = ReadAllSamples(alone, WMMEDIATYPE_Audio);
+    audioAlone = std::min(audioAlone, Seconds(std::chrono::steady_clock::now() - start));
+    if (blocks[0] <= 0 || blocks[0] != blocks[1]) {
+      std::fprintf(stderr, "audio run %d failed: %ld and %ld blocks\n", run, blocks[0], blocks[1]);
+      return 1;
+    }
+  }
+  std::printf("44.1 kHz stereo WMA2, %ld blocks, CPU %d, best of %d runs\n", blocks[0], kCpu, runs);
+  std::printf("  audio of a file with 6 Mbit/s video:    %8.1f ms\n", withVideo * 1000);
+  std::printf("  the same audio alone:                   %8.1f ms\n", audioAlone * 1000);
+  std::printf("  ratio with video / alone (time):        %8.3f\n", withVideo / audioAlone);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -121,3 +121,7 @@ LSTATUS RegEnumValue(HKEY hKey, DWORD dwIndex, char* lpValueName, DWORD* lpcchVa
 
 // The registry file's path as chosen from the environment; "" when no home directory is known.
 std::string RegistryFilePath();
+
+// Why the registry file cannot be used, as a phrase ("it is damaged: line 3: ..."); "" when it
+// reads or does not exist yet. For tools that tell a person what to mend.
+std::string RegistryFileProblem();

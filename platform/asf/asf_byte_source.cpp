@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace asf {
 namespace {
+
+// Packets are small and read in order: they are served from a window of the file read ahead
+// in one call, so that a packet costs a copy rather than a system call.
+constexpr size_t kReadAheadBytes = 256u << 10;
 
 class FileSource final : public ByteSource {
  public:
@@ -21,6 +26,23 @@ class FileSource final : public ByteSource {
 
   Status ReadAt(uint64_t offset, uint8_t* out, size_t length) override {
     if (offset > size_ || length > size_ - offset) return Status::kTruncated;
+    if (length == 0) return Status::kOk;
+    if (length > kReadAheadBytes / 4) return ReadDirect(offset, out, length);
+    if (offset < windowStart_ || offset + length > windowStart_ + window_.size()) {
+      const size_t wanted = static_cast<size_t>(std::min<uint64_t>(kReadAheadBytes, size_ - offset));
+      window_.resize(wanted);
+      windowStart_ = offset;
+      if (Status s = ReadDirect(offset, window_.data(), wanted); s != Status::kOk) {
+        window_.clear();
+        return s;
+      }
+    }
+    std::memcpy(out, window_.data() + (offset - windowStart_), length);
+    return Status::kOk;
+  }
+
+ private:
+  Status ReadDirect(uint64_t offset, uint8_t* out, size_t length) {
     size_t done = 0;
     while (done < length) {
       ssize_t n = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
@@ -32,9 +54,10 @@ class FileSource final : public ByteSource {
     return Status::kOk;
   }
 
- private:
   int fd_;
   uint64_t size_;
+  std::vector<uint8_t> window_;  // the bytes read ahead, from windowStart_
+  uint64_t windowStart_ = 0;
 };
 
 class MemorySource final : public ByteSource {
@@ -54,7 +77,9 @@ class MemorySource final : public ByteSource {
 }  // namespace
 
 Status OpenFileSource(const std::string& path, std::unique_ptr<ByteSource>& source) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: opening a FIFO would otherwise wait for a writer. Only regular files are
+  // read, and for them the flag changes nothing.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Status::kFileNotFound : Status::kReadError;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "asf_byte_reader.h"
+#include "asf_data_scan.h"
 #include "asf_header_parser.h"
 
 namespace asf {
@@ -22,7 +23,7 @@ int64_t PrerollTicks(const Header& header) {
 
 }  // namespace
 
-File::File() : queue_(kQueueObjects, kQueueBytes) {}
+File::File() : queue_(kQueueObjects, kQueueBytes) { read_.fill(true); }
 File::~File() = default;
 
 void File::Close() {
@@ -39,6 +40,11 @@ void File::Close() {
   finished_ = false;
   finalStatus_ = Status::kEndOfData;
   seekFilter_ = SeekFilter{};
+  read_.fill(true);
+}
+
+void File::SetStreamRead(unsigned streamNumber, bool read) {
+  if (streamNumber < read_.size()) read_[streamNumber] = read;
 }
 
 Status File::Open(const std::string& path) {
@@ -177,13 +183,32 @@ Status File::ReadDataObject() {
   return Status::kOk;
 }
 
+int64_t File::DurationFromData() const {
+  if (!isOpen()) return 0;
+  try {
+    return asf::DurationFromData(*source_, header_, layout_);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+std::vector<std::vector<int64_t>> File::FirstObjectTimes(std::span<const uint8_t> streams, size_t count,
+                                                         int64_t span) const {
+  if (!isOpen()) return std::vector<std::vector<int64_t>>(streams.size());
+  try {
+    return asf::FirstObjectTimes(*source_, header_, layout_, streams, count, span);
+  } catch (const std::bad_alloc&) {
+    return std::vector<std::vector<int64_t>>(streams.size());
+  }
+}
+
 const SimpleIndex* File::IndexFor(unsigned streamNumber) const {
   for (size_t i = 0; i < indexedStreams_.size(); ++i)
     if (indexedStreams_[i] == streamNumber) return &indexes_[i];
   return nullptr;
 }
 
-File::Feed File::FeedPacket(std::vector<MediaObject>& completed) {
+File::Feed File::FeedPacket(std::vector<MediaObject>& completed, const std::array<bool, 128>& wanted) {
   uint64_t offset = 0;
   Status s = packets_->Next(packet_, offset);
   if (s != Status::kOk) {
@@ -198,6 +223,7 @@ File::Feed File::FeedPacket(std::vector<MediaObject>& completed) {
   }
   Status result = Status::kOk;
   for (const Payload& payload : payloads_) {
+    if (!wanted[payload.streamNumber & 0x7F]) continue;
     if (assembler_.Add(payload, offset, completed) == Status::kObjectTooLarge) {
       detail_ = "a media object of " + std::to_string(payload.objectSize) + " bytes in the packet at offset " +
                 std::to_string(offset) + " was dropped";
@@ -224,7 +250,7 @@ Status File::ReadNext(MediaObject& object) {
         return finalStatus_;
       }
       completed_.clear();
-      Feed feed = FeedPacket(completed_);
+      Feed feed = FeedPacket(completed_, read_);
       for (MediaObject& done : completed_)
         if (PassesSeekFilter(done)) queue_.Push(std::move(done));
       if (feed.final) {
@@ -268,9 +294,12 @@ Status File::ScanForKeyFrame(uint8_t stream, int64_t time, uint64_t offset, std:
   ResetReading(offset);
   atOrBefore.reset();
   after.reset();
+  // Only the stream searched is assembled.
+  std::array<bool, 128> searched{};
+  searched[stream & 0x7F] = true;
   for (;;) {
     completed_.clear();
-    Feed feed = FeedPacket(completed_);
+    Feed feed = FeedPacket(completed_, searched);
     for (const MediaObject& object : completed_) {
       if (object.streamNumber != stream || !IsSeekPoint(object)) continue;
       KeyFrameHit hit{object.presentationTime, object.packetOffset, object.objectNumber};

@@ -4,9 +4,11 @@
 // memory at a time, plus a bounded queue of objects waiting for their durations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,20 @@ class File {
   // Positions the reading at the first packet.
   Status SeekToStart();
 
+  // The end of the last media object in the data (100-ns units, preroll removed), for files
+  // whose header gives no play duration; 0 without a file or a readable payload. Reading
+  // position is not changed.
+  int64_t DurationFromData() const;
+  // The start times of the first objects of each stream numbered (see asf::FirstObjectTimes);
+  // empty lists without a file. Reading position is not changed.
+  std::vector<std::vector<int64_t>> FirstObjectTimes(std::span<const uint8_t> streams, size_t count,
+                                                     int64_t span) const;
+
+  // Whether the payloads of a stream are assembled into objects (all are at opening). The
+  // payloads of a stream not read are passed over before assembly; its object under
+  // construction is then dropped, and objects it would complete are never delivered.
+  void SetStreamRead(unsigned streamNumber, bool read);
+
   // Objects and fragments dropped so far because they could not be completed.
   uint64_t droppedCount() const { return assembler_.droppedCount(); }
 
@@ -86,7 +102,8 @@ class File {
 
   Status OpenSource(std::unique_ptr<ByteSource> source);
   Status ReadDataObject();
-  Feed FeedPacket(std::vector<MediaObject>& completed);
+  // Reads one packet and assembles the payloads of the streams `wanted` marks.
+  Feed FeedPacket(std::vector<MediaObject>& completed, const std::array<bool, 128>& wanted);
   bool IsSeekPoint(const MediaObject& object) const;
   // Reads forward from `offset` for the stream's key frames around `time`.
   Status ScanForKeyFrame(uint8_t stream, int64_t time, uint64_t offset, std::optional<KeyFrameHit>& atOrBefore,
@@ -105,6 +122,7 @@ class File {
   std::vector<uint8_t> packet_;
   std::vector<Payload> payloads_;
   std::vector<MediaObject> completed_;
+  std::array<bool, 128> read_;  // streams whose payloads are assembled
   bool finished_ = false;
   Status finalStatus_ = Status::kEndOfData;
   std::string detail_;

@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include "qovcom/combase.h"
+#include "qovcom/registry.h"
 
 namespace {
 
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
   if (FAILED(hr)) {
     std::fprintf(stderr, "qovregsvr: %s in %s failed: 0x%08X\n", entry_name, module_path.c_str(),
                  static_cast<unsigned>(hr));
+    // A registry file that cannot be used is what a person has to mend: say which and why.
+    if (const std::string problem = RegistryFileProblem(); !problem.empty())
+      std::fprintf(stderr, "qovregsvr: the registry file %s cannot be used: %s\n", RegistryFilePath().c_str(),
+                   problem.c_str());
     return 4;
   }
   std::printf("qovregsvr: %s in %s succeeded\n", entry_name, module_path.c_str());

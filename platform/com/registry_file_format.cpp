@@ -123,41 +123,51 @@ bool ReadDepth(std::string_view line, size_t* pos, size_t* depth) {
   return true;
 }
 
-bool ParseBody(std::string_view body, RegistryKey* root) {
+// Parses the lines after the header; on failure *problem says which line (numbered in the
+// file) and what is wrong with it.
+bool ParseBody(std::string_view body, RegistryKey* root, std::string* problem) {
   std::vector<RegistryKey*> chain{root};  // chain[d] is the last key seen at depth d
   size_t line_start = 0;
+  size_t line_number = 1;  // the header is line 1
   std::string name;
   std::string data;
+  auto fail = [&](const char* what) {
+    *problem = "line " + std::to_string(line_number) + ": " + what;
+    return false;
+  };
   while (line_start < body.size()) {
+    ++line_number;
     const size_t line_end = body.find('\n', line_start);
-    if (line_end == std::string_view::npos) return false;
+    if (line_end == std::string_view::npos) return fail("the line has no end");
     const std::string_view line = body.substr(line_start, line_end - line_start);
     line_start = line_end + 1;
     size_t pos = 2;
-    if (line.size() < 2 || line[1] != ' ') return false;
+    if (line.size() < 2 || line[1] != ' ' || (line[0] != 'v' && line[0] != 'k'))
+      return fail("neither a value line nor a key line");
     if (line[0] == 'v') {
-      if (!ReadQuoted(line, &pos, &name)) return false;
-      if (pos >= line.size() || line[pos] != ' ') return false;
+      if (!ReadQuoted(line, &pos, &name)) return fail("the value's name is not a well-formed quoted string");
+      if (pos >= line.size() || line[pos] != ' ') return fail("no data follows the value's name");
       ++pos;
-      if (!ReadQuoted(line, &pos, &data) || pos != line.size()) return false;
+      if (!ReadQuoted(line, &pos, &data) || pos != line.size())
+        return fail("the value's data is not a well-formed quoted string");
       RegistryKey* key = chain.back();
-      if (key->FindValue(name)) return false;  // each value once
+      if (key->FindValue(name)) return fail("a value appears twice in its key");
       key->SetValue(name, data);
-    } else if (line[0] == 'k') {
+    } else {
       size_t depth = 0;
-      if (!ReadDepth(line, &pos, &depth) || depth == 0 || depth > chain.size() || depth > kMaxKeyDepth) return false;
-      if (pos >= line.size() || line[pos] != ' ') return false;
+      if (!ReadDepth(line, &pos, &depth) || depth == 0 || depth > chain.size() || depth > kMaxKeyDepth)
+        return fail("the key's depth is missing or does not follow the key before it");
+      if (pos >= line.size() || line[pos] != ' ') return fail("no name follows the key's depth");
       ++pos;
-      if (!ReadQuoted(line, &pos, &name) || pos != line.size()) return false;
-      if (name.empty() || name.find('\\') != std::string::npos) return false;
+      if (!ReadQuoted(line, &pos, &name) || pos != line.size())
+        return fail("the key's name is not a well-formed quoted string");
+      if (name.empty() || name.find('\\') != std::string::npos) return fail("the key's name is empty or holds a backslash");
       chain.resize(depth);
       RegistryKey* parent = chain.back();
       bool created = false;
       RegistryKey& key = parent->CreateSubkey(name, &created);
-      if (!created) return false;  // each key once
+      if (!created) return fail("a key appears twice under its parent");
       chain.push_back(&key);
-    } else {
-      return false;
     }
   }
   return true;
@@ -178,27 +188,34 @@ std::string SerializeRegistry(const RegistryKey& root) {
   return out;
 }
 
-bool ParseRegistry(std::string_view text, RegistryKey* root) {
+bool ParseRegistry(std::string_view text, RegistryKey* root, std::string* problem) {
+  std::string ignored;
+  if (!problem) problem = &ignored;
+  auto fail = [&](const char* what) {
+    *problem = what;
+    return false;
+  };
   // The file ends with exactly one checksum line.
   const size_t trailer_size = kChecksumPrefix.size() + kChecksumDigits + 1;
-  if (text.size() < kHeaderLine.size() + 1 + trailer_size) return false;
+  if (text.size() < kHeaderLine.size() + 1 + trailer_size) return fail("the file is too short to be a registry file");
   const std::string_view covered = text.substr(0, text.size() - trailer_size);
   const std::string_view trailer = text.substr(covered.size());
   if (covered.back() != '\n' || trailer.substr(0, kChecksumPrefix.size()) != kChecksumPrefix ||
       trailer.back() != '\n')
-    return false;
+    return fail("the file does not end with its checksum line (it may have been cut short)");
   uint64_t stored = 0;
   for (size_t i = 0; i < kChecksumDigits; ++i) {
     const char c = trailer[kChecksumPrefix.size() + i];
     const int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-    if (digit < 0) return false;
+    if (digit < 0) return fail("the checksum line is malformed");
     stored = stored * 16 + static_cast<uint64_t>(digit);
   }
-  if (stored != Fnv1a64(covered)) return false;
-  if (covered.substr(0, kHeaderLine.size()) != kHeaderLine || covered[kHeaderLine.size()] != '\n') return false;
+  if (stored != Fnv1a64(covered)) return fail("the checksum does not match the contents (the file was changed or damaged)");
+  if (covered.substr(0, kHeaderLine.size()) != kHeaderLine || covered[kHeaderLine.size()] != '\n')
+    return fail("the first line is not \"QOVCOM-REGISTRY 1\" (another format or version)");
 
   RegistryKey parsed(root->Name());
-  if (!ParseBody(covered.substr(kHeaderLine.size() + 1), &parsed)) return false;
+  if (!ParseBody(covered.substr(kHeaderLine.size() + 1), &parsed, problem)) return false;
   *root = std::move(parsed);
   return true;
 }

@@ -24,7 +24,7 @@ constexpr size_t kMaxKeyDepth = 512;
 std::string SerializeRegistry(const RegistryKey& root);
 
 // Rebuilds a tree from file text; false (with *root untouched) when the text is not one
-// intact registry file of this version.
-bool ParseRegistry(std::string_view text, RegistryKey* root);
+// intact registry file of this version, and then *problem (when given) says what is wrong.
+bool ParseRegistry(std::string_view text, RegistryKey* root, std::string* problem = nullptr);
 
 }  // namespace qovcom::comreg

@@ -1,7 +1,9 @@
 #include "registry_store.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -64,6 +66,30 @@ int MakeDirectories(const std::string& directory) {
   }
   if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return errno;
   return 0;
+}
+
+// The file a registry path stands for: a symbolic link is followed to the file it names (which
+// may not exist yet), so that changes replace that file and the link stays.
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::vector<char> target(PATH_MAX + 1);
+    const ssize_t length = readlink(current.c_str(), target.data(), PATH_MAX);
+    if (length <= 0) return current;
+    const std::string named(target.data(), static_cast<size_t>(length));
+    current = named[0] == '/' ? named : DirectoryOf(current) + "/" + named;
+  }
+  return current;  // a loop of links: opening it fails as it should
+}
+
+// True when an existing registry file may not be changed: no write permission for this user,
+// or (for a user whom permissions do not stop) none for anyone. A missing file may be made.
+bool IsReadOnly(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  return access(path.c_str(), W_OK) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool ReadAll(int fd, std::string* text) {
@@ -150,9 +176,13 @@ void RegistryStore::RememberFile(const std::string& path, int fd, const struct s
 }
 
 LSTATUS RegistryStore::Load(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  problem_.clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) return ReadStatusFromErrno(errno);
+    if (errno != ENOENT && errno != ENOTDIR) {
+      problem_ = std::string("it cannot be opened: ") + std::strerror(errno);
+      return ReadStatusFromErrno(errno);
+    }
     ForgetCache();
     cached_path_ = path;
     cached_ = std::make_unique<RegistryKey>();
@@ -161,6 +191,7 @@ LSTATUS RegistryStore::Load(const std::string& path) {
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
+    problem_ = "it is not a regular file";
     return ERROR_CANTREAD;
   }
   if (cached_ && cached_fd_ >= 0 && cached_path_ == path && SameFileVersion(info, cached_stat_)) {
@@ -169,12 +200,14 @@ LSTATUS RegistryStore::Load(const std::string& path) {
   }
   std::string text;
   if (!ReadAll(fd, &text)) {
+    problem_ = std::string("it cannot be read: ") + std::strerror(errno);
     close(fd);
     return ERROR_CANTREAD;
   }
   auto root = std::make_unique<RegistryKey>();
-  if (!ParseRegistry(text, root.get())) {
+  if (!ParseRegistry(text, root.get(), &problem_)) {
     close(fd);
+    problem_ = "it is damaged: " + problem_;
     return ERROR_REGISTRY_CORRUPT;
   }
   RememberFile(path, fd, info, std::move(root));
@@ -182,6 +215,8 @@ LSTATUS RegistryStore::Load(const std::string& path) {
 }
 
 LSTATUS RegistryStore::Store(const std::string& path, std::unique_ptr<RegistryKey> root) {
+  // Replacing the file needs only a writable folder: a file its owner made read-only is kept.
+  if (IsReadOnly(path)) return ERROR_ACCESS_DENIED;
   const std::string text = SerializeRegistry(*root);
   const std::string temporary = path + ".tmp";  // only the lock holder writes it
   const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -207,7 +242,7 @@ LSTATUS RegistryStore::Store(const std::string& path, std::unique_ptr<RegistryKe
 
 LSTATUS RegistryStore::Read(const std::function<LSTATUS(const RegistryKey& root)>& reader) {
   std::lock_guard<std::mutex> guard(mutex_);
-  const std::string path = RegistryFilePath();
+  const std::string path = FollowLinks(RegistryFilePath());
   if (path.empty()) return reader(RegistryKey());
   if (const LSTATUS status = Load(path); status != ERROR_SUCCESS) return status;
   return reader(*cached_);
@@ -215,7 +250,7 @@ LSTATUS RegistryStore::Read(const std::function<LSTATUS(const RegistryKey& root)
 
 LSTATUS RegistryStore::Modify(const std::function<LSTATUS(RegistryKey& root, bool* changed)>& writer) {
   std::lock_guard<std::mutex> guard(mutex_);
-  const std::string path = RegistryFilePath();
+  const std::string path = FollowLinks(RegistryFilePath());
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
   if (const int error = MakeDirectories(DirectoryOf(path)); error != 0) return WriteStatusFromErrno(error);
   const FileLock lock(path + ".lock");
@@ -229,4 +264,13 @@ LSTATUS RegistryStore::Modify(const std::function<LSTATUS(RegistryKey& root, boo
   return Store(path, std::move(root));
 }
 
+std::string RegistryStore::Problem() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const std::string path = FollowLinks(RegistryFilePath());
+  if (path.empty()) return "no home directory is known";
+  return Load(path) == ERROR_SUCCESS ? std::string() : problem_;
+}
+
 }  // namespace qovcom::comreg
+
+std::string RegistryFileProblem() { return qovcom::comreg::RegistryStore::Instance().Problem(); }

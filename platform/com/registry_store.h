@@ -27,6 +27,9 @@ class RegistryStore {
   // and sets *changed, the file is replaced by the new tree. A failing writer changes nothing.
   LSTATUS Modify(const std::function<LSTATUS(RegistryKey& root, bool* changed)>& writer);
 
+  // What keeps the file from being read, as a phrase; "" when it reads (or is missing).
+  std::string Problem();
+
  private:
   RegistryStore() = default;
 
@@ -46,6 +49,7 @@ class RegistryStore {
   int cached_fd_ = -1;
   struct stat cached_stat_ {};
   std::unique_ptr<RegistryKey> cached_;
+  std::string problem_;  // why the last Load failed
 };
 
 }  // namespace qovcom::comreg

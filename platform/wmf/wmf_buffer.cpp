@@ -1,5 +1,6 @@
 #include "wmf_buffer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "wmf_object_counts.h"
@@ -27,7 +28,20 @@ std::vector<uint8_t> BufferPool::Take(size_t size) {
 
 void BufferPool::Give(std::vector<uint8_t>&& block) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (free_.size() < kMaxKept) free_.push_back(std::move(block));
+  if (free_.size() < kMaxKept) {
+    free_.push_back(std::move(block));
+    return;
+  }
+  // Full: the block takes the place of the smallest kept one, so that blocks of a new, larger
+  // picture size are kept rather than made afresh for every picture.
+  auto smallest = std::min_element(free_.begin(), free_.end(),
+                                   [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+  if (smallest->capacity() < block.capacity()) *smallest = std::move(block);
+}
+
+void BufferPool::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  free_.clear();
 }
 
 namespace {

@@ -31,8 +31,10 @@ class BufferPool {
   // A block of exactly `size` bytes, reused when one of that capacity is free (contents
   // unspecified). Throws std::bad_alloc when memory runs out.
   std::vector<uint8_t> Take(size_t size);
-  // Keeps a block for reuse; beyond kMaxKept blocks it is freed.
+  // Keeps a block for reuse; beyond kMaxKept blocks the smallest is freed.
   void Give(std::vector<uint8_t>&& block);
+  // Frees the blocks kept (those handed out come back as usual).
+  void Clear();
   static constexpr size_t kMaxKept = 8;
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "diagnostic_log.h"
 #include "wmf_results.h"
 
 namespace wmf {
@@ -21,8 +22,8 @@ HRESULT EndResultOf(asf::Status status) {
 }  // namespace
 
 SampleScheduler::SampleScheduler(asf::File& file, const std::vector<StreamDescription>& streams,
-                                 std::shared_ptr<BufferPool> pool)
-    : file_(file), pool_(std::move(pool)), lanes_(streams.size()) {
+                                 std::shared_ptr<BufferPool> pool, std::string fileName)
+    : file_(file), pool_(std::move(pool)), fileName_(std::move(fileName)), lanes_(streams.size()) {
   laneOfStream_.fill(-1);
   for (size_t i = 0; i < streams.size(); ++i) {
     lanes_[i].description = &streams[i];
@@ -31,6 +32,12 @@ SampleScheduler::SampleScheduler(asf::File& file, const std::vector<StreamDescri
 }
 
 SampleScheduler::~SampleScheduler() = default;
+
+void SampleScheduler::LogDamage(asf::Status status) const {
+  if (!diagnostics::LogEnabled()) return;
+  const std::string& detail = file_.errorDetail();
+  diagnostics::Log("reader", fileName_ + ": " + (detail.empty() ? std::string(asf::StatusText(status)) : detail));
+}
 
 void SampleScheduler::ClearLane(Lane& lane) {
   lane.waiting.clear();
@@ -45,6 +52,16 @@ void SampleScheduler::Select(size_t stream, WMT_STREAM_SELECTION selection) {
   Lane& lane = lanes_[stream];
   if (selection == WMT_OFF && lane.selection != WMT_OFF) ClearLane(lane);
   lane.selection = selection;
+  // A stream switched off is passed over in the packets, before its objects are assembled.
+  file_.SetStreamRead(lane.description->number, selection != WMT_OFF);
+  UpdateDecodeAhead();
+}
+
+void SampleScheduler::UpdateDecodeAhead() {
+  const size_t selected = static_cast<size_t>(
+      std::count_if(lanes_.begin(), lanes_.end(), [](const Lane& lane) { return lane.selection != WMT_OFF; }));
+  for (Lane& lane : lanes_)
+    if (lane.video) lane.video->SetDecodeAhead(selected == 1 && lane.selection != WMT_OFF && !lane.compressed);
 }
 
 void SampleScheduler::SetCompressed(size_t stream, bool compressed) {
@@ -56,6 +73,7 @@ void SampleScheduler::SetCompressed(size_t stream, bool compressed) {
   if (lane.video) lane.video->Reset();
   if (lane.audio) lane.audio->Reset();
   lane.drained = false;
+  UpdateDecodeAhead();
 }
 
 asf::Status SampleScheduler::Restart(size_t seekStream, int64_t start, int64_t end) {
@@ -77,10 +95,12 @@ bool SampleScheduler::ReadObject(Waiting& out, size_t& laneIndex) {
   while (!fileEnded_) {
     asf::Status status = file_.ReadNext(out.object);
     if (status == asf::Status::kBadPacket || status == asf::Status::kObjectTooLarge) {
+      LogDamage(status);
       for (Lane& lane : lanes_) lane.dataLoss = true;
       continue;
     }
     if (status != asf::Status::kOk) {
+      if (asf::IsFailure(status)) LogDamage(status);
       fileEnded_ = true;
       endResult_ = EndResultOf(status);
       return false;
@@ -107,6 +127,7 @@ bool SampleScheduler::ReadObject(Waiting& out, size_t& laneIndex) {
       lane.lastDuration = out.object.duration;
     else
       out.object.duration = lane.description->frameDuration > 0 ? lane.description->frameDuration : lane.lastDuration;
+    if (lane.description->kind == StreamKind::kVideo) lane.description->grid.Refine(out.object);
     // After a seek on another stream, audio starts with the block that holds the start.
     if (static_cast<size_t>(index) != seekLane_ && lane.description->audioLike() &&
         out.object.presentationTime + out.object.duration <= seekStart_)
@@ -126,6 +147,7 @@ bool SampleScheduler::EnsureDecoder(Lane& lane) {
   else if (d.kind == StreamKind::kVideo) lane.video = VideoDecodePath::Open(d.decoder, d.video, pool_);
   if (d.kind == StreamKind::kAudio) lane.audio = AudioDecodePath::Open(d.decoder, d.audio);
   lane.decoderFailed = !lane.video && !lane.audio && !lane.rawVideo;
+  UpdateDecodeAhead();
   return !lane.decoderFailed;
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "asf_file.h"
@@ -33,8 +34,10 @@ struct DeliveredSample {
 class SampleScheduler {
  public:
   // Reads `file`, whose streams `streams` describes in header order; both outlive the scheduler.
-  // Every stream starts selected and uncompressed.
-  SampleScheduler(asf::File& file, const std::vector<StreamDescription>& streams, std::shared_ptr<BufferPool> pool);
+  // Every stream starts selected and uncompressed. `fileName` names the file in the log's lines
+  // about the damage found while reading.
+  SampleScheduler(asf::File& file, const std::vector<StreamDescription>& streams, std::shared_ptr<BufferPool> pool,
+                  std::string fileName = {});
   ~SampleScheduler();
 
   void Select(size_t stream, WMT_STREAM_SELECTION selection);
@@ -100,9 +103,16 @@ class SampleScheduler {
   void Deliver(size_t lane, bool consume, DeliveredSample& out);
   bool EnsureDecoder(Lane& lane);
   void ClearLane(Lane& lane);
+  // A video stream read alone is decoded one object ahead on a worker thread; with other
+  // streams selected it is decoded on the caller's thread, so that the streams' samples keep
+  // their file order exactly.
+  void UpdateDecodeAhead();
+  // Tells the log what the parser found wrong, with where.
+  void LogDamage(asf::Status status) const;
 
   asf::File& file_;
   std::shared_ptr<BufferPool> pool_;
+  std::string fileName_;
   std::vector<Lane> lanes_;
   std::array<int16_t, 128> laneOfStream_;
   uint64_t nextOrder_ = 0;

@@ -218,6 +218,14 @@ StreamDescription DescribeStream(const asf::Stream& stream, std::span<const uint
   return d;
 }
 
+void TakeFrameGrid(StreamDescription& stream, const FrameGrid& grid) {
+  stream.grid = grid;
+  if (grid.frameDuration <= 0) return;
+  stream.frameDuration = grid.frameDuration;
+  if (stream.outputType.formattype() == WMFORMAT_VideoInfo)
+    if (auto* info = FormatAs<VIDEOINFOHEADER>(stream.outputType)) info->AvgTimePerFrame = grid.frameDuration;
+}
+
 int64_t FrameDurationOf(const MediaTypeBlock& type) {
   if (type.formattype() == WMFORMAT_VideoInfo)
     if (const auto* info = FormatAs<VIDEOINFOHEADER>(type)) return info->AvgTimePerFrame;

@@ -14,6 +14,7 @@
 
 #include "asf_header.h"
 #include "wmf_audio_decoder.h"
+#include "wmf_frame_grid.h"
 #include "wmf_media_type_block.h"
 #include "wmf_raw_video_format.h"
 #include "wmf_video_decoder.h"
@@ -27,7 +28,8 @@ struct StreamDescription {
   StreamKind kind = StreamKind::kOther;
   GUID streamType{};          // what IWMStreamConfig::GetStreamType answers
   DWORD bitrate = 0;          // bits per second
-  int64_t frameDuration = 0;  // from the extended stream properties; 0 when not given
+  int64_t frameDuration = 0;  // from the extended stream properties, else derived; 0 when unknown
+  FrameGrid grid;             // a video stream's derived frame grid, when its file declares none
   AVCodecID decoder = AV_CODEC_ID_NONE;  // none: the uncompressed output is not available
   MediaTypeBlock outputType;  // the uncompressed output, or the stored type when not decoded
   VideoSourceFormat video;    // kVideo only
@@ -43,6 +45,10 @@ struct StreamDescription {
 // Describes a stream. `firstObject` is the stream's first media object (may be empty); an
 // MPEG-2 stream whose header carries no sequence header takes it from there.
 StreamDescription DescribeStream(const asf::Stream& stream, std::span<const uint8_t> firstObject);
+
+// Gives a video stream whose file declares no frame duration the one of its grid: in the
+// description and in its output type's AvgTimePerFrame.
+void TakeFrameGrid(StreamDescription& stream, const FrameGrid& grid);
 
 // Checks a media type a client proposes for an output: it must be the output's own type (same
 // major type, subtype and format type, and for pictures and PCM the same size, depth, rate and

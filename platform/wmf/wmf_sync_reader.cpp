@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "asf_file.h"
+#include "diagnostic_log.h"
 #include "qovcom/com_object.h"
 #include "qovcom/utf_text.h"
 #include "wmf_codec_map.h"
@@ -97,6 +98,8 @@ class SyncReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
   std::optional<size_t> IndexOf(WORD streamNumber) const;
   std::vector<uint8_t> FirstObjectOf(uint8_t streamNumber);
   size_t SeekStream() const;
+  // Video streams without a declared frame duration take one from their first pictures.
+  void DeriveFrameGrids();
 
   std::unique_ptr<asf::File> file_;
   std::vector<StreamDescription> streams_;
@@ -109,6 +112,7 @@ class SyncReader : public IWMSyncReader, public IWMHeaderInfo3, public IWMProfil
 
 void SyncReader::CloseFile() {
   scheduler_.reset();
+  pool_->Clear();  // the next file's pictures have sizes of their own
   streams_.clear();
   outputTypes_.clear();
   headerInfo_ = HeaderInfoTable();
@@ -138,11 +142,31 @@ std::vector<uint8_t> SyncReader::FirstObjectOf(uint8_t streamNumber) {
   return first;
 }
 
+void SyncReader::DeriveFrameGrids() {
+  std::vector<size_t> indexes;
+  std::vector<uint8_t> numbers;
+  for (size_t i = 0; i < streams_.size(); ++i)
+    if (streams_[i].kind == StreamKind::kVideo && streams_[i].frameDuration == 0) {
+      indexes.push_back(i);
+      numbers.push_back(streams_[i].number);
+    }
+  if (indexes.empty()) return;
+  const std::vector<FrameGrid> grids = ReadFrameGrids(*file_, numbers);
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    TakeFrameGrid(streams_[indexes[k]], grids[k]);
+    outputTypes_[indexes[k]] = streams_[indexes[k]].outputType;
+  }
+}
+
 HRESULT SyncReader::OpenSource(std::unique_ptr<asf::ByteSource> source, const std::string* path) {
   CloseFile();
   auto file = std::make_unique<asf::File>();
   const asf::Status status = path ? file->Open(*path) : file->Open(std::move(source));
-  if (status != asf::Status::kOk) return OpenResultOf(status);
+  const std::string name = path ? *path : std::string("(bytes in memory)");
+  if (status != asf::Status::kOk) {
+    if (diagnostics::LogEnabled()) diagnostics::Log("reader", name + " cannot be opened: " + file->errorDetail());
+    return OpenResultOf(status);
+  }
   file_ = std::move(file);
 
   const asf::Header& header = file_->header();
@@ -159,8 +183,12 @@ HRESULT SyncReader::OpenSource(std::unique_ptr<asf::ByteSource> source, const st
     facts.hasVideo = facts.hasVideo || video;
     facts.hasAudio = facts.hasAudio || d.audioLike();
   }
+  DeriveFrameGrids();
   const asf::FileProperties& fp = header.file;
-  facts.duration = fp.broadcast() ? 0 : fp.DurationWithoutPreroll();
+  // A file written where it could not go back (a pipe) has no duration in its header: the
+  // end of its data stands in for it.
+  const uint64_t declared = fp.broadcast() ? 0 : fp.DurationWithoutPreroll();
+  facts.duration = declared != 0 ? declared : static_cast<uint64_t>(file_->DurationFromData());
   // A file with video seeks through its index; a broadcast file does not seek at all.
   bool indexed = true;
   for (const StreamDescription& d : streams_)
@@ -171,7 +199,7 @@ HRESULT SyncReader::OpenSource(std::unique_ptr<asf::ByteSource> source, const st
   seekable_ = !fp.broadcast() && fp.seekable() && indexed;
   facts.seekable = seekable_;
   headerInfo_ = HeaderInfoTable(header, facts);
-  scheduler_ = std::make_unique<SampleScheduler>(*file_, streams_, pool_);
+  scheduler_ = std::make_unique<SampleScheduler>(*file_, streams_, pool_, name);
   return S_OK;
 }
 

@@ -10,6 +10,7 @@
 
 #include "asf_media_object.h"
 #include "wmf_buffer.h"
+#include "wmf_decode_worker.h"
 #include "wmf_decoded_sample.h"
 
 extern "C" {
@@ -57,6 +58,11 @@ class VideoDecodePath {
   bool Drain(std::vector<DecodedSample>& out);
   // Forgets every object and picture in flight (after a seek).
   void Reset();
+  // On: objects are decoded on a worker thread of the path's own, one object ahead of the
+  // caller, who then receives each picture during the call that hands over the next object (or
+  // at Drain); pictures, their order and times are those of the single-thread path. Off (at
+  // first): decoding on the caller's thread; what the worker still held comes with the next call.
+  void SetDecodeAhead(bool on);
 
  private:
   struct SentObject {
@@ -66,8 +72,16 @@ class VideoDecodePath {
   };
   VideoDecodePath(AVCodecContext* context, const VideoSourceFormat& format, std::shared_ptr<BufferPool> pool);
   bool ReceivePictures(std::vector<DecodedSample>& out);
+  // Appends a converted picture as a sample with the time of the object it was coded in.
+  void DeliverPicture(int64_t pts, bool keyFrame, std::vector<uint8_t>&& bytes, std::vector<DecodedSample>& out);
+  // Hands an object to the worker and takes what it has decoded so far.
+  bool DecodeAhead(const asf::MediaObject& object, std::vector<DecodedSample>& out);
+  // Takes what the worker has answered, as the single-thread path would have received it.
+  bool CollectFromWorker(std::vector<DecodedSample>& out);
   bool Convert(const AVFrame& frame, std::vector<uint8_t>& picture);
   bool PrepareScaler(const AVFrame& frame);
+  // True when the picture is converted straight into the sample, bottom-up, in one pass.
+  bool ConvertsInOnePass(const AVFrame& frame) const;
 
   AVCodecContext* context_ = nullptr;
   AVFrame* frame_ = nullptr;
@@ -79,6 +93,9 @@ class VideoDecodePath {
   int width_ = 0, height_ = 0;
   std::shared_ptr<BufferPool> pool_;
   std::deque<SentObject> inFlight_;  // objects sent whose pictures have not come out yet
+  std::deque<SentObject> submitted_;  // objects handed to the worker whose send result is not in yet
+  bool decodeAhead_ = false;
+  std::unique_ptr<DecodeWorker> worker_;  // started on the first object decoded ahead
   int64_t lastDuration_ = 0;
 };
 

@@ -99,19 +99,10 @@ Properties ClosedProperties() {
   return p;
 }
 
-// The gap between the first two video packets, in 100-ns units: the frame duration of a file
-// whose header gives none (as ffmpeg writes them), taken from its first sample.
-long long FirstVideoSampleDuration(const std::string& path) {
-  std::vector<long long> times;
-  for (const auto& packet : ffmpeg_fixtures::Probe(path, {"-show_packets", "-select_streams", "v"}))
-    if (times.size() < 2) times.push_back(packet.Int("pts"));
-  return times.size() == 2 ? (times[1] - times[0]) * 10000 : 0;
-}
-
 // What an open file reports right after opening, from ffprobe's view of it: sizes, rates and
 // channels as probed; durations those of the longest stream; the frame rate and count from the
-// frame duration of the first video sample (time stamps are whole milliseconds, so a 29.97
-// frames/s file reads 1e7 / 330000).
+// frame duration the reader announces for a file whose header gives none: that of the nominal
+// rate its whole-millisecond times were rounded from (333,667 for 29.97 frames/s).
 Properties OpenedProperties(const std::string& path) {
   const wmvfile_test::ProbedFile probed = wmvfile_test::ProbeFile(path);
   Properties p = ClosedProperties();
@@ -121,11 +112,9 @@ Properties OpenedProperties(const std::string& path) {
   p.audioBitrate = static_cast<LONG>(probed.audio.Int("bit_rate"));
   p.audioDuration = p.videoDuration = static_cast<LONG>(probed.durationMs);
   p.samplesCount = static_cast<LONG>(std::llround(p.frequency * probed.durationMs / 1000.0));
-  const long long frameDuration = FirstVideoSampleDuration(path);
+  const long long frameDuration = std::llround(1e7 / wmvfile_test::Rate(probed.video.Get("r_frame_rate")));
   EXPECT_GT(frameDuration, 0);
   p.frameRate = 1e7 / static_cast<double>(frameDuration);
-  // Within the rounding of whole milliseconds of the nominal rate.
-  EXPECT_NEAR(p.frameRate, wmvfile_test::Rate(probed.video.Get("r_frame_rate")), 0.35);
   p.framesCount = p.keyFrameCount = static_cast<LONG>(probed.durationMs * 10000 / frameDuration);
   p.width = static_cast<LONG>(probed.video.Int("width"));
   p.height = static_cast<LONG>(probed.video.Int("height"));

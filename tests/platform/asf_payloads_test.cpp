@@ -3,6 +3,7 @@
 // packets, audio spread, and the durations taken from the header or the payloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,42 @@ TEST(AsfPayloads, FragmentsJoinAcrossPacketsAndStreamsInterleave) {
   EXPECT_EQ(r.objects[1].presentationTime, 500 * 10000);
   EXPECT_EQ(r.objects[1].objectNumber, 3u);
   EXPECT_EQ(r.objects[1].packetOffset, file.size() - 3 * kPacketSize);  // the packet of its first byte
+}
+
+// A stream that is not read is passed over before its payloads are assembled: none of its
+// objects comes, its fragments are neither joined nor counted as dropped, and the other
+// streams' objects are as before. Read again (from the start), it comes whole.
+TEST(AsfPayloads, StreamsNotReadArePassedOverBeforeAssembly) {
+  const Bytes big = Fill(280, 5);
+  const Bytes bytes = asf_builder::File(
+      kPacketSize, {Video(), Audio()},
+      {OnePayload(Fragment(1, 3, 500, big, 150, 130)),  // the rest of an object begun before
+       Payloads({Whole(2, 0, 510, Fill(20, 1)), Fragment(1, 4, 520, big, 0, 130)}),
+       OnePayload(Fragment(1, 4, 520, big, 130, 150)), OnePayload(Whole(2, 1, 530, Fill(20, 2)))});
+  asf::File file;
+  ASSERT_EQ(file.Open(asf::MakeMemorySource(bytes)), asf::Status::kOk);
+  for (const bool videoRead : {false, true}) {
+    SCOPED_TRACE(videoRead ? "video read" : "video not read");
+    ASSERT_EQ(file.SeekToStart(), asf::Status::kOk);
+    file.SetStreamRead(1, videoRead);
+    const uint64_t droppedBefore = file.droppedCount();
+    std::vector<asf::MediaObject> objects;
+    asf::MediaObject object;
+    asf::Status status;
+    while ((status = file.ReadNext(object)) == asf::Status::kOk) objects.push_back(object);
+    EXPECT_EQ(status, asf::Status::kEndOfData) << asf::StatusText(status);
+    ASSERT_EQ(objects.size(), videoRead ? 3u : 2u);
+    std::vector<uint8_t> audioStreams;
+    for (const asf::MediaObject& o : objects)
+      if (o.streamNumber == 2) audioStreams.push_back(static_cast<uint8_t>(o.objectNumber));
+    EXPECT_EQ(audioStreams, (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(file.droppedCount() - droppedBefore, videoRead ? 1u : 0u) << "the orphan fragment";
+    if (videoRead) {
+      const auto video = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o.streamNumber == 1; });
+      ASSERT_NE(video, objects.end());
+      EXPECT_EQ(video->data, big);
+    }
+  }
 }
 
 TEST(AsfPayloads, ObjectsThatCannotBeCompletedAreDropped) {

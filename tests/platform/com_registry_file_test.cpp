@@ -80,9 +80,51 @@ TEST_F(RegistryFileTest, DamagedFileFailsClearlyAndIsLeftAsItWas) {
     EXPECT_EQ(RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID"), ERROR_REGISTRY_CORRUPT);
     EXPECT_EQ(RegistrarRun("HKCR { New = s 'x' }", {}, true), REGDB_E_READREGDB);
     EXPECT_EQ(FileBytes(), bytes) << "a damaged file is never written over";
+    EXPECT_EQ(RegistryFileProblem().rfind("it is damaged: ", 0), 0u) << RegistryFileProblem();
   }
   WriteFileBytes(good);
   EXPECT_EQ(GetString("CLSID\\{A}\\InprocServer32", "ThreadingModel"), "Apartment") << "intact again once repaired";
+  EXPECT_EQ(RegistryFileProblem(), "");
+}
+
+// What is wrong is told line by line where the checksum holds but a line does not.
+TEST_F(RegistryFileTest, TheProblemOfADamagedFileNamesItsLine) {
+  ASSERT_EQ(SetString("CLSID\\{A}", nullptr, "first"), ERROR_SUCCESS);
+  EXPECT_EQ(RegistryFileProblem(), "");
+  WriteFileBytes("QOVCOM-REGISTRY 1\nx nonsense\nchecksum 0000000000000000\n");
+  EXPECT_EQ(RegistryFileProblem(),
+            "it is damaged: the checksum does not match the contents (the file was changed or damaged)");
+}
+
+// A file made read-only is refused (the folder would let it be replaced) and stays as it was.
+TEST_F(RegistryFileTest, AReadOnlyFileIsRefusedAndKept) {
+  ASSERT_EQ(SetString("Kept", nullptr, "before"), ERROR_SUCCESS);
+  const std::string before = FileBytes();
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_EQ(SetString("Kept", nullptr, "after"), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegistrarRun("HKCR { New = s 'x' }", {}, true), E_ACCESSDENIED);
+  EXPECT_EQ(FileBytes(), before);
+  EXPECT_EQ(std::filesystem::status(path_).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_EQ(GetString("Kept", nullptr), "before");
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(SetString("Kept", nullptr, "after"), ERROR_SUCCESS) << "writable again";
+}
+
+// A registry path that is a symbolic link (relative, or to a file not made yet) is written
+// through: the file it names changes and the link stays a link.
+TEST_F(RegistryFileTest, ASymbolicLinkIsWrittenThroughToItsTarget) {
+  std::filesystem::create_directory(directory_ + "/real");
+  const std::string link = directory_ + "/linked";
+  std::filesystem::create_symlink("real/registry", link);
+  UseRegistryFile(link);
+  ASSERT_EQ(SetString("First", nullptr, "one"), ERROR_SUCCESS);
+  ASSERT_EQ(SetString("Second", nullptr, "two"), ERROR_SUCCESS);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), "real/registry");
+  UseRegistryFile(directory_ + "/real/registry");
+  EXPECT_EQ(GetString("First", nullptr), "one");
+  EXPECT_EQ(GetString("Second", nullptr), "two");
 }
 
 TEST_F(RegistryFileTest, LeftoverOfAnInterruptedWriteChangesNothing) {

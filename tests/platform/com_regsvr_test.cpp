@@ -116,6 +116,9 @@ TEST_F(RegsvrTest, ReportsWhatFailedAndExitsNonZero) {
   const RunResult damaged = RunTool({kServerPath});
   EXPECT_EQ(damaged.exit_code, 4);
   EXPECT_NE(damaged.output.find("0x80040150"), std::string::npos) << damaged.output;
+  // The person is told which file to mend and what is wrong with it.
+  EXPECT_NE(damaged.output.find(path_ + " cannot be used: it is damaged: the file is too short"), std::string::npos)
+      << damaged.output;
   EXPECT_EQ(FileBytes(), "damaged");
 }
 

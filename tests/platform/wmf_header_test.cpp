@@ -83,7 +83,12 @@ TEST_P(WmfHeaderVsFfprobe, FileAttributesStreamsAndCodecs) {
   std::map<std::string, Attribute> file = AttributesOf(info.Get(), 0);
   ASSERT_TRUE(file.count("Duration") && file.count("HasAudio") && file.count("HasVideo") && file.count("Seekable"));
   EXPECT_EQ(file["Duration"].type, WMT_TYPE_QWORD);
-  EXPECT_EQ(file["Duration"].Qword(), broadcast ? 0u : static_cast<QWORD>(durationMs) * 10000);
+  // A file written to a pipe has no duration in its header: the end of its last packet (of
+  // the stream that ends last) stands in for it.
+  if (broadcast)
+    for (const auto& packet : ffmpeg_fixtures::Probe(path, {"-show_packets"}))
+      if (packet.section == "packet") durationMs = std::max(durationMs, packet.Int("pts") + packet.Int("duration", 0));
+  EXPECT_EQ(file["Duration"].Qword(), static_cast<QWORD>(durationMs) * 10000);
   for (const char* name : {"HasAudio", "HasVideo", "Seekable"}) {
     EXPECT_EQ(file[name].type, WMT_TYPE_BOOL) << name;
     EXPECT_EQ(file[name].value.size(), 4u) << name;

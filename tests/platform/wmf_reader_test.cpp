@@ -225,3 +225,23 @@ TEST(WmfReader, OpenCloseReopenAndEveryObjectFreed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pool full of blocks of an earlier, smaller picture size still keeps the blocks of a larger
+// one, so that reading a larger file after a smaller one reuses its picture memory.
+TEST(WmfBufferPool, BlocksOfALargerSizeAreKeptWhenThePoolIsFull) {
+  wmf::BufferPool pool;
+  for (size_t i = 0; i < wmf::BufferPool::kMaxKept; ++i) pool.Give(std::vector<uint8_t>(100));
+  std::vector<uint8_t> large(1000);
+  const uint8_t* storage = large.data();
+  pool.Give(std::move(large));
+  EXPECT_EQ(pool.Take(1000).data(), storage);
+  pool.Give(std::vector<uint8_t>(10));  // smaller than every kept block: not kept
+  for (size_t i = 0; i < wmf::BufferPool::kMaxKept; ++i) EXPECT_EQ(pool.Take(100).size(), 100u);
+  pool.Clear();
+  std::vector<uint8_t> fresh = pool.Take(100);
+  EXPECT_EQ(fresh.size(), 100u);
+}
+
+}  // namespace

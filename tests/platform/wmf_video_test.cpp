@@ -3,6 +3,8 @@
 // every sample's time and key flag equal ffprobe's frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "wmf_test_support.h"
 
 namespace {
@@ -37,7 +39,15 @@ TEST_P(WmfVideoVsFfmpeg, PicturesTimesAndKeyFramesMatch) {
   EXPECT_EQ(info.bmiHeader.biCompression, BI_RGB);
   EXPECT_EQ(info.bmiHeader.biSizeImage, stride * height);
   EXPECT_EQ(type->lSampleSize, stride * height);
-  EXPECT_EQ(info.AvgTimePerFrame, 0);  // ffmpeg's files do not give a frame duration
+  // ffmpeg's files give no frame duration: the output announces the one of the pictures' rate.
+  double rate = 0;
+  for (const auto& s : ffmpeg_fixtures::ProbeStreams(path))
+    if (s.Int("index") == output) {
+      const std::string r = s.Get("r_frame_rate");
+      rate = std::strtod(r.c_str(), nullptr) / std::strtod(r.c_str() + r.find('/') + 1, nullptr);
+    }
+  ASSERT_GT(rate, 0);
+  EXPECT_EQ(info.AvgTimePerFrame, std::llround(1e7 / rate));
 
   const WORD stream = StreamOfOutput(reader.Get(), output);
   SelectOnly(reader.Get(), stream);
@@ -53,8 +63,8 @@ TEST_P(WmfVideoVsFfmpeg, PicturesTimesAndKeyFramesMatch) {
     EXPECT_EQ(s.stream, stream);
     EXPECT_EQ(s.output, static_cast<DWORD>(output));
     ASSERT_EQ(s.bytes.size(), stride * height);
-    EXPECT_EQ(s.time % 10000, 0u);
-    EXPECT_EQ(static_cast<long long>(s.time / 10000), frames[i].Int("best_effort_timestamp"));
+    // The stored whole milliseconds are read as points of the frame rate's grid.
+    EXPECT_NEAR(static_cast<double>(s.time) / 10000, frames[i].Double("best_effort_timestamp"), 1.0);
     EXPECT_EQ((s.flags & WM_SF_CLEANPOINT) != 0, frames[i].Int("key_frame") == 1);
     EXPECT_EQ(s.flags & (WM_SF_DISCONTINUITY | WM_SF_DATALOSS), 0u);
     // Each picture lasts until the next; the last as long as the one before.
