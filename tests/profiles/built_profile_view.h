@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -116,6 +117,22 @@ inline std::vector<StreamView> AudioFormatsOf(DWORD codecIndex) {
     if (format) formats.push_back(ViewOf(format.Get()));
   }
   return formats;
+}
+
+// The index of the format closest to (rate, channels, bitrate), scored as the choice must
+// score: 1000 per channel, whole kilobits, hertz; the lowest index among equal scores.
+inline int32_t ExpectedFormat(const std::vector<StreamView>& formats, int32_t rate, int32_t channels,
+                              int32_t bitrate) {
+  int32_t best = -1;
+  long bestScore = 0;
+  for (std::size_t index = 0; index < formats.size(); ++index) {
+    const auto& format = formats[index];
+    const long score = 1000 * std::labs(long{format.wave.nChannels} - channels) +
+                       std::labs(long(format.bitrate / 1000) - bitrate / 1000) +
+                       std::labs(long(format.wave.nSamplesPerSec) - rate);
+    if (best < 0 || score < bestScore) best = static_cast<int32_t>(index), bestScore = score;
+  }
+  return best;
 }
 
 }  // namespace profile_test

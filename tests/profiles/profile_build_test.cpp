@@ -4,7 +4,6 @@
 // and from a stand-in list, and where AddProfile and UpdateProfile write.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,28 +15,13 @@
 namespace {
 
 using profile_test::AudioFormatsOf;
+using profile_test::ExpectedFormat;
 using profile_test::OwnedBstr;
 using profile_test::ProfileManagerTest;
 using profile_test::ProfileView;
 using profile_test::ViewOfDocument;
 using qovwmv::PendingProfile;
 using qovwmv::ProbedAudioFormat;
-
-// The index of the format closest to (rate, channels, bitrate), scored as the choice must
-// score: 1000 per channel, whole kilobits, hertz; the lowest index among equal scores.
-int32_t ExpectedFormat(const std::vector<profile_test::StreamView>& formats, int32_t rate, int32_t channels,
-                       int32_t bitrate) {
-  int32_t best = -1;
-  long bestScore = 0;
-  for (std::size_t index = 0; index < formats.size(); ++index) {
-    const auto& format = formats[index];
-    const long score = 1000 * std::labs(long{format.wave.nChannels} - channels) +
-                       std::labs(long(format.bitrate / 1000) - bitrate / 1000) +
-                       std::labs(long(format.wave.nSamplesPerSec) - rate);
-    if (best < 0 || score < bestScore) best = static_cast<int32_t>(index), bestScore = score;
-  }
-  return best;
-}
 
 void PutName(IQovProfileManager* manager, std::u16string_view name) {
   OwnedBstr text(name);
