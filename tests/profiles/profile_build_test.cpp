@@ -9,6 +9,7 @@
 
 #include "audio_format_choice.h"
 #include "built_profile_view.h"
+#include "profile_builder.h"
 #include "profile_manager_fixture.h"
 #include "qovcom/errorinfo.h"
 
@@ -195,6 +196,48 @@ TEST(AudioFormatChoiceTest, StandInFormatsShowTheScoresTiesAndAFailingProbe) {
     EXPECT_EQ(formatIndex, c.chosen);
     EXPECT_EQ(pending.audioBitrate, c.bitrateAfter);
   }
+}
+
+// The description of the error record published last; empty when there is none.
+std::u16string PublishedError() {
+  ComPtr<IErrorInfo> record;
+  if (GetErrorInfo(0, record.ReleaseAndGetAddressOf()) != S_OK || !record) return u"";
+  BSTR description = nullptr;
+  record->GetDescription(&description);
+  std::u16string text = description ? description : u"";
+  SysFreeString(description);
+  return text;
+}
+
+TEST_F(ProfileManagerTest, WithoutTheWantedCodecsTheBuildReportsAndGoesOn) {
+  // A stand-in for a system with no codec of the three names: the build publishes the error
+  // record, keeps the video codec of the last build, takes audio codec 0 with the format
+  // chosen before, and still stores the profile.
+  PendingProfile pending;
+  pending.profileName = u"none installed";
+  qovwmv::CodecChoice codecs;
+  codecs.videoCodecIndex = 1;
+  codecs.audioFormatIndex = 2;
+  qovwmv::ProfileEntry slot;
+  SetErrorInfo(0, nullptr);
+  EXPECT_EQ(qovwmv::BuildProfile(&pending, &codecs, &slot), S_OK);
+  EXPECT_EQ(PublishedError(), u"Unknown Error");
+  EXPECT_EQ(codecs.videoCodecIndex, 1);
+  EXPECT_EQ(codecs.audioCodecIndex, 0);
+  EXPECT_EQ(codecs.audioFormatIndex, 2);
+  EXPECT_EQ(pending.audioBitrate, 64040);  // no format was scored
+  const ProfileView view = ViewOfDocument(*slot.profileText);
+  ASSERT_EQ(view.streams.size(), 2u);
+  EXPECT_EQ(view.streams[1].subtype, WMMEDIASUBTYPE_WMV2);
+  EXPECT_EQ(view.streams[0].bitrate, AudioFormatsOf(0)[2].bitrate);
+
+  // With the codecs there, a build publishes nothing.
+  codecs.wmvCodecIndex = {0, 1, -1};
+  codecs.wmaCodecIndex = {-1, -1, 0};
+  SetErrorInfo(0, nullptr);
+  EXPECT_EQ(qovwmv::BuildProfile(&pending, &codecs, &slot), S_OK);
+  EXPECT_EQ(PublishedError(), u"");
+  EXPECT_EQ(codecs.videoCodecIndex, 0);
 }
 
 TEST_F(ProfileManagerTest, AddAndUpdateWriteOnlyTheirSlot) {
