@@ -4,6 +4,7 @@
 // and from a stand-in list, and where AddProfile and UpdateProfile write.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,35 @@ TEST_F(ProfileManagerTest, WithoutTheWantedCodecsTheBuildReportsAndGoesOn) {
   EXPECT_EQ(qovwmv::BuildProfile(&pending, &codecs, &slot), S_OK);
   EXPECT_EQ(PublishedError(), u"");
   EXPECT_EQ(codecs.videoCodecIndex, 0);
+}
+
+TEST_F(ProfileManagerTest, OutlandishPendingValuesBuildOrFailClearly) {
+  struct Case {
+    const char* what;
+    double frameRate;
+    LONG width, bitrate, secPerKey, frequency;
+  };
+  const std::vector<Case> cases = {
+      {"no frame rate", 0.0, 320, 300000, 6, 44100},       {"not a number", std::nan(""), 320, 300000, 6, 44100},
+      {"negative sizes", -25.0, -320, -1, -6, -44100},     {"no picture", 25.0, 0, 0, 0, 0},
+      {"extremes", 1e300, 0x7FFFFFF0, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComPtr<IQovProfileManager> manager = Direct();
+    PutName(manager.Get(), u"odd");
+    manager->put_videoFrameRate(c.frameRate);
+    manager->put_videoWidth(c.width);
+    manager->put_videoHeight(c.width);
+    manager->put_videoBitrate(c.bitrate);
+    manager->put_videoSecPerKey(c.secPerKey);
+    manager->put_audioFrequency(c.frequency);
+    manager->put_audioBitrate(c.bitrate);
+    const HRESULT hr = manager->AddProfile();
+    EXPECT_TRUE(hr == S_OK || hr == S_FALSE) << std::hex << hr;
+    EXPECT_EQ(Object(manager.Get()).list().count, hr == S_OK ? 1 : 0);
+    if (hr == S_OK) ViewOfDocument(*Object(manager.Get()).list().slots[0].profileText);
+  }
 }
 
 TEST_F(ProfileManagerTest, AddAndUpdateWriteOnlyTheirSlot) {
