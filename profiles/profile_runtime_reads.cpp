@@ -3,16 +3,12 @@
 
 #include "profile_error.h"
 #include "qovcom/com_ptr.h"
+#include "runtime_text.h"
 #include "wmf_profile_manager.h"
 
 namespace qovwmv {
 
 namespace {
-
-// The runtime's profile objects do not report their version and name yet; these two answer
-// E_NOTIMPL until IWMProfile offers GetVersion and GetName.
-HRESULT ProfileVersionOf(IWMProfile* /*profile*/, WMT_VERSION* /*version*/) { return E_NOTIMPL; }
-HRESULT ProfileNameOf(IWMProfile* /*profile*/, std::u16string* /*name*/) { return E_NOTIMPL; }
 
 // The profile object of the slot's text, from a manager of the call's own. S_FALSE when the
 // manager cannot be made, E_FAIL when the text is absent or does not load.
@@ -32,7 +28,7 @@ HRESULT ReadStoredProfileVersion(const ProfileEntry& slot, LONG* version) {
   ComPtr<IWMProfile> profile;
   if (LoadStoredProfile(slot, &profile) != S_OK) return S_FALSE;
   WMT_VERSION read = WMT_VER_7_0;
-  if (FAILED(ProfileVersionOf(profile.Get(), &read))) return S_FALSE;
+  if (FAILED(profile->GetVersion(&read))) return S_FALSE;
   *version = read == WMT_VER_9_0 ? 2 : read == WMT_VER_8_0 ? 1 : 0;
   return S_OK;
 }
@@ -43,7 +39,8 @@ HRESULT ReadStoredProfileName(const ProfileEntry& slot, BSTR* name) {
   if (loaded == S_FALSE) return S_FALSE;
   if (FAILED(loaded)) return ReportUnknownError();
   std::u16string text;
-  if (FAILED(ProfileNameOf(profile.Get(), &text))) return ReportUnknownError();
+  if (FAILED(ReadRuntimeText([&](WCHAR* buffer, DWORD* length) { return profile->GetName(buffer, length); }, &text)))
+    return ReportUnknownError();
   BSTR copy = SysAllocStringU16(text);
   if (!copy) return S_FALSE;
   *name = copy;

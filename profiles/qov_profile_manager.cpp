@@ -1,6 +1,8 @@
 // CQovProfileManager's identity, creation phases, IDispatch and ISupportErrorInfo.
 #include "qov_profile_manager.h"
 
+#include "installed_codecs.h"
+#include "profile_error.h"
 
 namespace qovwmv {
 
@@ -14,7 +16,13 @@ void* CQovProfileManager::InterfaceFor(REFIID iid) {
   return nullptr;
 }
 
-HRESULT CQovProfileManager::FinalConstruct() { return S_OK; }
+// Without the runtime's codec counts there is no object; the names are then looked up, and a
+// name that cannot be read only leaves the codecs behind it unfound.
+HRESULT CQovProfileManager::FinalConstruct() {
+  if (FAILED(CountInstalledCodecs(&codecs_))) return ReportUnknownError();
+  LookUpInstalledCodecs(&codecs_);
+  return S_OK;
+}
 
 void CQovProfileManager::FinalRelease() {}
 

@@ -74,11 +74,14 @@ class CQovProfileManager : public qovcom::DualObject<IQovProfileManager, &IID_IQ
   const PendingProfile& pending() const { return pending_; }
   const ProfileList& list() const { return list_; }
   LONG profileNum() const { return profileNum_; }
+  const CodecChoice& codecs() const { return codecs_; }
 
  protected:
   ~CQovProfileManager();
 
  private:
+  // Builds a profile from the pending values into slot slotIndex (0 to kMaxStoredProfiles - 1).
+  HRESULT BuildInto(int32_t slotIndex);
   // The slot profileNum names; null when profileNum lies outside the slots.
   const ProfileEntry* SelectedSlot() const;
   // A get of one number of the selected slot: E_POINTER for a null out; S_FALSE with 0 when

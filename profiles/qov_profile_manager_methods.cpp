@@ -1,11 +1,13 @@
 // The methods of IQovProfileManager: the list file (load, save), deleting a stored profile,
-// and building profiles (not built yet).
+// and building profiles into a new last slot or in place of a stored one.
 #include <new>
 #include <string>
 #include <vector>
 
+#include "profile_builder.h"
 #include "profile_list_reader.h"
 #include "profile_list_writer.h"
+#include "profile_streams.h"
 #include "qov_profile_manager.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/utf_text.h"
@@ -22,14 +24,8 @@ bool RewrittenProfileText(IWMProfileManager* manager, const ProfileEntry& slot, 
   if (!slot.profileText) return false;
   ComPtr<IWMProfile> profile;
   if (FAILED(manager->LoadProfileByData(slot.profileText->c_str(), profile.ReleaseAndGetAddressOf()))) return false;
-  DWORD length = 0;
-  if (FAILED(manager->SaveProfile(profile.Get(), nullptr, &length)) || length == 0) return true;
-  std::u16string written(length, u'\0');
-  if (FAILED(manager->SaveProfile(profile.Get(), written.data(), &length))) return true;
-  // The length counts the terminating NUL, which is not written.
-  const std::size_t end = written.find(u'\0');
-  written.resize(end == std::u16string::npos ? written.size() : end);
-  *text = std::move(written);
+  std::u16string written;
+  if (SUCCEEDED(SavedProfileText(manager, profile.Get(), &written))) *text = std::move(written);
   return true;
 }
 
@@ -71,7 +67,26 @@ HRESULT CQovProfileManager::DeleteProfile(LONG ProfileIndex) {
   return S_OK;
 }
 
-HRESULT CQovProfileManager::AddProfile() { return E_NOTIMPL; }
-HRESULT CQovProfileManager::UpdateProfile(LONG /*ProfileIndex*/) { return E_NOTIMPL; }
+HRESULT CQovProfileManager::AddProfile() {
+  // A full list takes no more: nothing is built or written past the slots.
+  if (list_.count >= kMaxStoredProfiles) return S_FALSE;
+  const HRESULT hr = BuildInto(list_.count);
+  if (hr == S_OK) ++list_.count;
+  return hr;
+}
+
+HRESULT CQovProfileManager::UpdateProfile(LONG ProfileIndex) {
+  // An index outside the slots is no failure; a slot behind the list may be filled.
+  if (ProfileIndex < 0 || ProfileIndex >= kMaxStoredProfiles) return S_OK;
+  return BuildInto(ProfileIndex);
+}
+
+HRESULT CQovProfileManager::BuildInto(int32_t slotIndex) {
+  try {
+    return BuildProfile(&pending_, &codecs_, &list_.slots[static_cast<std::size_t>(slotIndex)]);
+  } catch (const std::bad_alloc&) {
+    return S_FALSE;
+  }
+}
 
 }  // namespace qovwmv

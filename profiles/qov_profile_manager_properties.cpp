@@ -57,7 +57,11 @@ HRESULT CQovProfileManager::put_profileVersion(LONG newVal) {
 HRESULT CQovProfileManager::get_profileName(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   const ProfileEntry* slot = SelectedSlot();
-  return slot ? ReadStoredProfileName(*slot, pVal) : S_FALSE;
+  try {
+    return slot ? ReadStoredProfileName(*slot, pVal) : S_FALSE;
+  } catch (const std::bad_alloc&) {
+    return S_FALSE;
+  }
 }
 
 HRESULT CQovProfileManager::put_profileName(BSTR newVal) {

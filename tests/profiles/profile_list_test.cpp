@@ -103,6 +103,12 @@ TEST_F(ProfileManagerTest, LoadingFailsClearlyAndKeepsWhatWasCompleted) {
   std::string thousandAndOne = "<PRX>";
   for (int i = 0; i < 1001; ++i) thousandAndOne += "<profile/>";
   thousandAndOne += "</PRX>";
+  std::string hundredThousand = "<PRX>";
+  for (int i = 0; i < 100000; ++i) hundredThousand += "<profile/>";
+  hundredThousand += "</PRX>";
+  std::string deep = "<PRX><profile>";
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  const std::string hugeAttribute = "<streamconfig inputname=\"Audio" + std::string(8 << 20, 'x') + "\"/>";
   const std::vector<Case> cases = {
       {"empty list", List({}), S_OK, 0},
       {"nested profiles count too", "<PRX><group><profile/><profile/></group></PRX>", S_OK, 2},
@@ -114,6 +120,9 @@ TEST_F(ProfileManagerTest, LoadingFailsClearlyAndKeepsWhatWasCompleted) {
       {"truncated", List({good}).substr(0, 40), S_FALSE, 0},
       {"binary", std::string("\x01\xFF<PRX\x00>", 8), S_FALSE, 0},
       {"more than the slots", thousandAndOne, S_FALSE, 1000},
+      {"a hundred thousand profiles", hundredThousand, S_FALSE, 1000},
+      {"deep nesting", deep, S_FALSE, 0},
+      {"a huge attribute", List({hugeAttribute, good}), S_OK, 2},
   };
   const std::string path = FilePath("failing.prx");
   for (const Case& c : cases) {

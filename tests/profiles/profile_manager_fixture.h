@@ -1,7 +1,8 @@
 // Fixture of the QovProfileManager tests: a fresh class registry in a temporary folder for
-// every test with the module and the XML document object registered, COM initialised, and
-// objects made either straight from the linked class (its state in view) or as a client makes
-// them. Late-bound calls reach a linked object through the module's own type library.
+// every test with the module, the XML document object and the language lookup registered, COM
+// initialised, and objects made either straight from the linked class (its state in view) or
+// as a client makes them. Late-bound calls reach a linked object through the module's own
+// type library.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 #include "qovcom/utf_text.h"
 #include "qovwmv/qovwmvfile.h"
 
-#if !defined(QOV_MODULE_PATH) || !defined(QOV_XML_DOM_PATH)
+#if !defined(QOV_MODULE_PATH) || !defined(QOV_XML_DOM_PATH) || !defined(QOV_MLANG_PATH)
 #error "the paths of the built modules must be given"
 #endif
 
@@ -70,6 +71,7 @@ class ProfileManagerTest : public ::testing::Test {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     ASSERT_EQ(RegisterModule(QOV_MODULE_PATH), S_OK);
     ASSERT_EQ(RegisterModule(QOV_XML_DOM_PATH), S_OK);
+    ASSERT_EQ(RegisterModule(QOV_MLANG_PATH), S_OK);
   }
 
   void TearDown() override {
