@@ -158,6 +158,8 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // stored as the interleaving rate.
   static constexpr LONG kArrayUnitsOn = 1000;
   static constexpr LONG kArrayUnitsOff = 1001;
+  // The profile number that selects the custom profile built from the extra parameters.
+  static constexpr LONG kCustomProfileNumber = 1001;
   // The largest interleaving rate that is stored.
   static constexpr LONG kMaxInterleavingRate = 76;
 
@@ -252,6 +254,17 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // Decodes from the start until the first picture to learn the size, aspect, bitrate and
   // frame duration; quiet on failure.
   void PrimeMpeg2Decoder();
+
+  // ---- Profile table and selection ----
+  // Builds the custom profile from the extra parameters into wmProfile and the table's custom
+  // row, and empties the table; kNone, or the code to report.
+  ErrorCode BuildCustomProfile();
+  // Hands wmProfile to the writer, takes its name into profileName and lets it go; clears the
+  // input flags of currentProfile. kNone or kUnexpected.
+  ErrorCode HandProfileToWriter();
+  // The writer's first audio and first video input formats into sourceWaveFormat and
+  // sourceVideoHeader, with currentProfile's input flags; kNone or kUnexpected.
+  ErrorCode TakeWriterInputFormats();
 
   // ---- Lock and state ----
   HANDLE mutex = nullptr;       // the object's re-entrant lock
