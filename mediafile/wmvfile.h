@@ -132,7 +132,16 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   HRESULT get_videoBitrate(LONG* pVal) override;
   // A new copy (null when the name is null); error 40 when the copy cannot be made.
   HRESULT get_videoCodecName(BSTR* pVal) override;
+  // Any state: replaces the profile table with the profiles of a profile list file (a null or
+  // empty name: WMSysPr9.prx in the Windows directory). Error 40 when the XML document object
+  // cannot be made, the file does not load or has no PRX root (table empty), or a profile
+  // lacks a part it needs or the list is longer than the table (the rows before it stay).
   HRESULT LoadWMVProfileFile(BSTR profileFileName) override;
+  // Selects profile nProfile, clamped into 1..count (kCustomProfileNumber: the custom profile),
+  // hands it to the writer and takes the writer's input formats. Error 40 for an empty table
+  // (before the state test), error 7 outside state 0, BuildCustomProfile's code, error 40 when
+  // the profile does not load or the writer refuses it or its inputs cannot be read; nothing
+  // is rolled back.
   HRESULT SetWMVProfileNum(LONG nProfile) override;
   HRESULT GetWMVProfileNum(LONG* pVal) override;
   HRESULT GetWMVProfileCount(LONG* pVal) override;

@@ -1,6 +1,7 @@
 // SetWMVProfileNum: a profile of the table (or the custom profile) becomes the writer's, and
 // the writer's first audio and first video input formats become the formats the object writes.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "codec_catalog_text.h"
