@@ -236,6 +236,16 @@ TEST_F(ProfileTableTest, AFileThatDoesNotReadLeavesTheTableEmpty) {
   }
 }
 
+// Without the XML document module registered, no list can be read.
+class ProfileTableWithoutXmlTest : public wmvfile_test::CreatedFileTest {};
+
+TEST_F(ProfileTableWithoutXmlTest, LoadingFailsAndEmptiesTheTable) {
+  in().profileTable.rows.resize(2);
+  EXPECT_EQ(file()->LoadWMVProfileFile(nullptr), kUnexpectedError);
+  EXPECT_EQ(wmvfile_test::TakeErrorDescription(), u"Unexpected error.");
+  EXPECT_EQ(in().profileTable.count(), 0);
+}
+
 TEST_F(ProfileTableTest, AListWithoutProfilesIsEmptyAndOnlyTheCustomProfileCanBeChosen) {
   ASSERT_EQ(Load(WriteList("empty.prx", "<PRX>\r\n</PRX>")), S_OK);
   EXPECT_EQ(in().profileTable.count(), 0);
