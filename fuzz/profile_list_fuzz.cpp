@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes as a profile list document (taken as UTF-8, malformed
 // sequences replaced), loaded by the XML document object and read into a profile list as
-// LoadProfiles reads a file.
+// LoadProfiles reads a file, and into a WMVFile's profile table as LoadWMVProfileFile does.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +8,7 @@
 
 #include "cdom_document.h"
 #include "profile_list_reader.h"
+#include "profile_table_read.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/com_server.h"
 #include "qovcom/utf_text.h"
@@ -26,5 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (loaded != VARIANT_TRUE) return 0;
   static const auto list = std::make_unique<qovwmv::ProfileList>();
   qovwmv::ReadProfileListDocument(document.Get(), list.get());
+  static const auto table = std::make_unique<qovwmv::ProfileTable>();
+  HRESULT lastResult = S_OK;
+  qovwmv::ReadProfileTable(document.Get(), table.get(), &lastResult);
   return 0;
 }

@@ -134,7 +134,16 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   HRESULT get_videoBitrate(LONG* pVal) override;
   // A new copy (null when the name is null); error 40 when the copy cannot be made.
   HRESULT get_videoCodecName(BSTR* pVal) override;
+  // Any state: replaces the profile table with the profiles of a profile list file (a null or
+  // empty name: WMSysPr9.prx in the Windows directory). Error 40 when the XML document object
+  // cannot be made, the file does not load or has no PRX root (table empty), or a profile
+  // lacks a part it needs or the list is longer than the table (the rows before it stay).
   HRESULT LoadWMVProfileFile(BSTR profileFileName) override;
+  // Selects profile nProfile, clamped into 1..count (kCustomProfileNumber: the custom profile),
+  // hands it to the writer and takes the writer's input formats. Error 40 for an empty table
+  // (before the state test), error 7 outside state 0, BuildCustomProfile's code, error 40 when
+  // the profile does not load or the writer refuses it or its inputs cannot be read; nothing
+  // is rolled back.
   HRESULT SetWMVProfileNum(LONG nProfile) override;
   HRESULT GetWMVProfileNum(LONG* pVal) override;
   HRESULT GetWMVProfileCount(LONG* pVal) override;
@@ -160,6 +169,8 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // stored as the interleaving rate.
   static constexpr LONG kArrayUnitsOn = 1000;
   static constexpr LONG kArrayUnitsOff = 1001;
+  // The profile number that selects the custom profile built from the extra parameters.
+  static constexpr LONG kCustomProfileNumber = 1001;
   // The largest interleaving rate that is stored.
   static constexpr LONG kMaxInterleavingRate = 76;
 
@@ -260,6 +271,17 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // when reading, the target when writing); in state 0 only what OpenFile and CreateFile do not
   // hand over themselves. Error 2 when the frame arrays cannot be made anew.
   HRESULT ApplyPictureSetting(PictureEffect effect);
+
+  // ---- Profile table and selection ----
+  // Builds the custom profile from the extra parameters into wmProfile and the table's custom
+  // row, and empties the table; kNone, or the code to report.
+  ErrorCode BuildCustomProfile();
+  // Hands wmProfile to the writer, takes its name into profileName and lets it go; clears the
+  // input flags of currentProfile. kNone or kUnexpected.
+  ErrorCode HandProfileToWriter();
+  // The writer's first audio and first video input formats into sourceWaveFormat and
+  // sourceVideoHeader, with currentProfile's input flags; kNone or kUnexpected.
+  ErrorCode TakeWriterInputFormats();
 
   // ---- Lock and state ----
   HANDLE mutex = nullptr;       // the object's re-entrant lock

@@ -1,104 +1,40 @@
 // The walk of a profile list document.
 #include "profile_list_reader.h"
 
-#include <limits>
 #include <new>
 #include <string>
 
 #include "qovcom/com_ptr.h"
 #include "qovcom/combase.h"
+#include "xml_walk.h"
 
 namespace qovwmv {
 
 namespace {
-
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-int32_t ToInt32(int64_t value) {
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
-// An owned BSTR of a constant name.
-class Name {
- public:
-  explicit Name(const char16_t* text) : text_(SysAllocString(text)) {}
-  Name(const Name&) = delete;
-  Name& operator=(const Name&) = delete;
-  ~Name() { SysFreeString(text_); }
-  BSTR get() const { return text_; }
-
- private:
-  BSTR text_;
-};
-
-// The attribute's text; absent when the element has none so named.
-std::optional<std::u16string> AttributeText(IXMLDOMElement* element, const char16_t* name) {
-  Name attributeName(name);
-  VARIANT value;
-  VariantInit(&value);
-  std::optional<std::u16string> text;
-  if (element->getAttribute(attributeName.get(), &value) == S_OK && value.vt == VT_BSTR && value.bstrVal)
-    text.emplace(value.bstrVal, SysStringLen(value.bstrVal));
-  VariantClear(&value);
-  return text;
-}
 
 int64_t AttributeNumber(IXMLDOMElement* element, const char16_t* name) {
   const std::optional<std::u16string> text = AttributeText(element, name);
   return text ? LeadingInteger(*text) : 0;
 }
 
-// The first child element of that name; empty when there is none.
-ComPtr<IXMLDOMElement> ChildElement(IXMLDOMNode* parent, const char16_t* name) {
-  ComPtr<IXMLDOMElement> element;
-  if (!parent) return element;
-  Name path(name);
-  ComPtr<IXMLDOMNode> node;
-  if (parent->selectSingleNode(path.get(), node.ReleaseAndGetAddressOf()) == S_OK && node)
-    node.As(IID_IXMLDOMElement, &element);
-  return element;
-}
-
-// The element a list's next node is; empty at the end or for a node of another kind.
-ComPtr<IXMLDOMElement> NextElement(IXMLDOMNodeList* list) {
-  ComPtr<IXMLDOMElement> element;
-  ComPtr<IXMLDOMNode> node;
-  if (list->nextNode(node.ReleaseAndGetAddressOf()) == S_OK && node) node.As(IID_IXMLDOMElement, &element);
-  return element;
-}
-
-ComPtr<IXMLDOMNodeList> ElementsNamed(IXMLDOMElement* element, const char16_t* name) {
-  Name tagName(name);
-  ComPtr<IXMLDOMNodeList> list;
-  element->getElementsByTagName(tagName.get(), list.ReleaseAndGetAddressOf());
-  return list;
-}
-
-LONG LengthOf(IXMLDOMNodeList* list) {
-  LONG length = 0;
-  return list && list->get_length(&length) == S_OK ? length : 0;
-}
-
 // The audio stream's numbers; false when an element its kind needs is missing.
 bool ReadAudioStream(IXMLDOMElement* stream, ProfileEntry* entry) {
   entry->hasAudio = 1;
-  entry->audioBitrate = ToInt32(AttributeNumber(stream, u"bitrate"));
+  entry->audioBitrate = SaturatedInt32(AttributeNumber(stream, u"bitrate"));
   ComPtr<IXMLDOMElement> wave = ChildElement(ChildElement(stream, u"wmmediatype").Get(), u"waveformatex");
   if (!wave) return false;
-  entry->audioChannels = ToInt32(AttributeNumber(wave.Get(), u"nChannels"));
-  entry->audioFrequency = ToInt32(AttributeNumber(wave.Get(), u"nSamplesPerSec"));
+  entry->audioChannels = SaturatedInt32(AttributeNumber(wave.Get(), u"nChannels"));
+  entry->audioFrequency = SaturatedInt32(AttributeNumber(wave.Get(), u"nSamplesPerSec"));
   return true;
 }
 
 bool ReadVideoStream(IXMLDOMElement* stream, ProfileEntry* entry) {
   entry->hasVideo = 1;
-  entry->videoBitrate = ToInt32(AttributeNumber(stream, u"bitrate"));
+  entry->videoBitrate = SaturatedInt32(AttributeNumber(stream, u"bitrate"));
   ComPtr<IXMLDOMElement> props = ChildElement(stream, u"videomediaprops");
   if (!props) return false;
   // Read in 64 bits, so that key-frame spacings past 214 seconds come out right.
-  entry->videoSecPerKey = ToInt32(AttributeNumber(props.Get(), u"maxkeyframespacing") / 10000000);
+  entry->videoSecPerKey = SaturatedInt32(AttributeNumber(props.Get(), u"maxkeyframespacing") / 10000000);
   ComPtr<IXMLDOMElement> header = ChildElement(ChildElement(stream, u"wmmediatype").Get(), u"videoinfoheader");
   if (!header) return false;
   // No frame rate is known for a duration of 0 (or one that is missing or not a number).
@@ -106,8 +42,8 @@ bool ReadVideoStream(IXMLDOMElement* stream, ProfileEntry* entry) {
   entry->videoFrameRate = frameDuration != 0 ? 10000000.0 / static_cast<double>(frameDuration) : 0.0;
   ComPtr<IXMLDOMElement> target = ChildElement(header.Get(), u"rctarget");
   if (!target) return false;
-  entry->videoWidth = ToInt32(AttributeNumber(target.Get(), u"right"));
-  entry->videoHeight = ToInt32(AttributeNumber(target.Get(), u"bottom"));
+  entry->videoWidth = SaturatedInt32(AttributeNumber(target.Get(), u"right"));
+  entry->videoHeight = SaturatedInt32(AttributeNumber(target.Get(), u"bottom"));
   return true;
 }
 
@@ -134,20 +70,6 @@ bool ReadProfile(IXMLDOMElement* profile, ProfileEntry* entry) {
 
 }  // namespace
 
-int64_t LeadingInteger(std::u16string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && IsSpace(text[at])) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) negative = text[at++] == u'-';
-  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max();
-  int64_t magnitude = 0;
-  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-    const int digit = text[at] - u'0';
-    magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
-  }
-  return negative ? -magnitude : magnitude;
-}
-
 HRESULT ReadProfileListDocument(IXMLDOMDocument* document, ProfileList* list) {
   list->count = 0;
   try {
@@ -170,16 +92,15 @@ HRESULT ReadProfileListDocument(IXMLDOMDocument* document, ProfileList* list) {
 
 bool ReadProbedAudioFormat(IXMLDOMDocument* document, ProbedAudioFormat* format) {
   try {
-    Name tagName(u"streamconfig");
-    ComPtr<IXMLDOMNodeList> streams;
-    if (document->getElementsByTagName(tagName.get(), streams.ReleaseAndGetAddressOf()) != S_OK) return false;
+    ComPtr<IXMLDOMNodeList> streams = ElementsNamed(document, u"streamconfig");
+    if (!streams) return false;
     ComPtr<IXMLDOMElement> stream = NextElement(streams.Get());
     if (!stream) return false;
     ComPtr<IXMLDOMElement> wave = ChildElement(ChildElement(stream.Get(), u"wmmediatype").Get(), u"waveformatex");
     if (!wave) return false;
-    format->bitrate = ToInt32(AttributeNumber(stream.Get(), u"bitrate"));
-    format->channels = ToInt32(AttributeNumber(wave.Get(), u"nChannels"));
-    format->sampleRate = ToInt32(AttributeNumber(wave.Get(), u"nSamplesPerSec"));
+    format->bitrate = SaturatedInt32(AttributeNumber(stream.Get(), u"bitrate"));
+    format->channels = SaturatedInt32(AttributeNumber(wave.Get(), u"nChannels"));
+    format->sampleRate = SaturatedInt32(AttributeNumber(wave.Get(), u"nSamplesPerSec"));
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -192,12 +113,7 @@ HRESULT ReadProfileListFile(BSTR fileName, ProfileList* list) {
   if (FAILED(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_ALL, IID_IXMLDOMDocument,
                               reinterpret_cast<void**>(document.ReleaseAndGetAddressOf()))))
     return S_FALSE;
-  VARIANT source;
-  VariantInit(&source);
-  source.vt = VT_BSTR;
-  source.bstrVal = fileName;  // borrowed, not cleared
-  VARIANT_BOOL loaded = VARIANT_FALSE;
-  if (document->load(source, &loaded) != S_OK || loaded != VARIANT_TRUE) return S_FALSE;
+  if (LoadDocumentFile(document.Get(), fileName) != S_OK) return S_FALSE;
   return ReadProfileListDocument(document.Get(), list);
 }
 

@@ -10,13 +10,9 @@
 #include "profile_values.h"
 #include "qovcom/oleauto.h"
 #include "xml_dom.h"
+#include "xml_walk.h"
 
 namespace qovwmv {
-
-// The number at the start of an attribute's text as the list's readers take it: leading
-// white space skipped, an optional sign, then digits up to the first other character; 0 when
-// no digit follows. Values beyond 64 bits saturate.
-int64_t LeadingInteger(std::u16string_view text);
 
 // Empties the list, then fills it from the file. S_OK when the whole file was read. S_FALSE
 // when the document object cannot be made, the file does not load or has no PRX root (the list

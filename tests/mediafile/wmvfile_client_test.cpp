@@ -1,6 +1,11 @@
 // WMVFile as a client sees it: the module registered, the class created by its identifier, and
-// members reached through IDispatch by name as a script reaches them.
+// members reached through IDispatch by name as a script reaches them, the system profile list
+// among them.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "wmvfile_fixture.h"
 #include "wmvfile_media.h"
@@ -116,6 +121,37 @@ TEST_F(WMVFileClientTest, OpensAFileAndReadsItsPropertiesByName) {
   ASSERT_EQ(Call(file.Get(), u"CloseFile", DISPATCH_METHOD, {}, nullptr), S_OK);
   ASSERT_EQ(Call(file.Get(), u"videoWidth", DISPATCH_PROPERTYGET, {}, &result), S_OK);
   EXPECT_EQ(result.lVal, 0);
+}
+
+TEST_F(WMVFileClientTest, LoadsTheSystemProfileListByName) {
+  RegisterWMVFileModule();
+  RegisterComponents();
+  ASSERT_EQ(wmvfile_test::RegisterModule(QOV_XML_DOM_PATH), S_OK);
+  ComPtr<IDispatch> file;
+  ASSERT_EQ(Create(file.ReleaseAndGetAddressOf()), S_OK);
+  const std::string windows = std::filesystem::path(QOV_SYSTEM_PROFILES).parent_path();
+  const char* savedWindir = std::getenv("WINDIR");
+  const std::string saved = savedWindir ? savedWindir : "";
+  setenv("WINDIR", windows.c_str(), 1);
+
+  // An empty name means the Windows directory's system list.
+  const HRESULT loaded = Call(file.Get(), u"LoadWMVProfileFile", DISPATCH_METHOD, {Text("")}, nullptr);
+  if (saved.empty()) {
+    unsetenv("WINDIR");
+  } else {
+    setenv("WINDIR", saved.c_str(), 1);
+  }
+  ASSERT_EQ(loaded, S_OK);
+  std::ifstream list(QOV_SYSTEM_PROFILES, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(list)), {});
+  LONG profiles = 0;
+  for (size_t at = text.find("<profile "); at != std::string::npos; at = text.find("<profile ", at + 1)) ++profiles;
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(Call(file.Get(), u"GetWMVProfileCount", DISPATCH_METHOD, {}, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, profiles);
+  EXPECT_GT(profiles, 0);
 }
 
 }  // namespace
