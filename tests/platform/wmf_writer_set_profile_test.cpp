@@ -104,10 +104,12 @@ TEST(SetProfile, AProfileBuiltThroughTheManagerWritesAFileBothReadersAccept) {
 }
 
 // A profile of another implementation: only the methods every profile must answer, a stream
-// whose media type may be missing, the rest E_NOTIMPL.
+// whose media type may be missing or claim a format longer than the block it fills, the rest
+// E_NOTIMPL.
 class ForeignStream : public IWMStreamConfig, public IWMMediaProps {
  public:
-  ForeignStream(WORD number, wmf::MediaTypeBlock type) : number_(number), type_(std::move(type)) {}
+  ForeignStream(WORD number, wmf::MediaTypeBlock type, DWORD overstatedBy = 0)
+      : number_(number), type_(std::move(type)), overstatedBy_(overstatedBy) {}
   HRESULT QueryInterface(REFIID iid, void** out) override {
     if (iid == IID_IUnknown || iid == IID_IWMStreamConfig) *out = static_cast<IWMStreamConfig*>(this);
     else if (iid == IID_IWMMediaProps && !type_.empty()) *out = static_cast<IWMMediaProps*>(this);
@@ -120,12 +122,17 @@ class ForeignStream : public IWMStreamConfig, public IWMMediaProps {
   HRESULT GetStreamNumber(WORD* number) override { return *number = number_, S_OK; }
   HRESULT GetBitrate(DWORD* bitrate) override { return *bitrate = 0, S_OK; }
   HRESULT GetType(GUID* type) override { return *type = type_.majortype(), S_OK; }
-  HRESULT GetMediaType(WM_MEDIA_TYPE* type, DWORD* size) override { return type_.CopyTo(type, size); }
+  HRESULT GetMediaType(WM_MEDIA_TYPE* type, DWORD* size) override {
+    const HRESULT hr = type_.CopyTo(type, size);
+    if (type && SUCCEEDED(hr)) type->cbFormat += overstatedBy_;
+    return hr;
+  }
   HRESULT SetMediaType(WM_MEDIA_TYPE*) override { return E_NOTIMPL; }
 
  private:
   WORD number_;
   wmf::MediaTypeBlock type_;
+  DWORD overstatedBy_;
 };
 
 class ForeignProfile : public IWMProfile {
@@ -185,7 +192,8 @@ TEST(SetProfile, ProfilesTheWriterCannotTakeLeaveItAsItWas) {
   ForeignStream untyped(1, wmf::MediaTypeBlock());
   ForeignStream mp3(1, AudioSpec(1, WMMEDIASUBTYPE_MP3, 0x55, 44100, 2, 16, 16000).mediaType);
   ForeignStream pcm(1, PcmSpec(1, 8000, 1).mediaType), pcmAgain(1, PcmSpec(1, 8000, 1).mediaType);
-  ForeignProfile noType({&untyped}), noCodec({&mp3}), repeated({&pcm, &pcmAgain}), failing({&pcm}, E_UNEXPECTED);
+  ForeignStream overstated(1, PcmSpec(1, 8000, 1).mediaType, 4096);
+  ForeignProfile noType({&untyped}), lying({&overstated}), noCodec({&mp3}), repeated({&pcm, &pcmAgain}), failing({&pcm}, E_UNEXPECTED);
 
   struct Case {
     const char* name;
@@ -196,6 +204,7 @@ TEST(SetProfile, ProfilesTheWriterCannotTakeLeaveItAsItWas) {
       {"no streams", empty.Get(), E_INVALIDARG},
       {"picture too large", huge.Get(), NS_E_INVALID_OUTPUT_FORMAT},
       {"no media type", &noType, NS_E_INVALID_OUTPUT_FORMAT},
+      {"a format beyond its block", &lying, NS_E_INVALID_OUTPUT_FORMAT},
       {"a codec the writer lacks", &noCodec, NS_E_INVALID_OUTPUT_FORMAT},
       {"a stream number twice", &repeated, E_INVALIDARG},
       {"the stream count fails", &failing, E_UNEXPECTED},
