@@ -1,4 +1,5 @@
-// The writer of new Windows Media files and the properties of its inputs. Its profile comes as a
+// The writer of new Windows Media files and the properties of its inputs. Its profile comes as an
+// IWMProfile (SetProfile, read through wmf_writer_profile_from_profile.h) or directly as a
 // wmf::WriterProfile (wmf_writer_profile.h); each profile stream is one input, which takes
 // pictures (bottom-up RGB24 or the stream's uncompressed format) or PCM blocks. BeginWriting
 // creates the file, WriteSample encodes and stores each sample, EndWriting completes the file.
