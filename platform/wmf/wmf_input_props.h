@@ -9,7 +9,9 @@ namespace wmf {
 
 // A new input properties object holding a copy of `type`, with one reference.
 HRESULT CreateInputMediaProps(const MediaTypeBlock& type, IWMInputMediaProps** out);
-// The media type held by input properties made here; E_INVALIDARG for null or foreign ones.
-HRESULT InputPropsType(IWMInputMediaProps* props, MediaTypeBlock& type);
+// A copy of the media type of any media properties (an input's, a profile stream's), read
+// through the interface: size first, then the block. E_INVALIDARG for null properties, a type
+// that cannot be read or one beyond MediaTypeBlock::kMaxClientFormat.
+HRESULT MediaTypeOfProps(IWMMediaProps* props, MediaTypeBlock& type);
 
 }  // namespace wmf

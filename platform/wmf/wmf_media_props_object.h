@@ -2,9 +2,11 @@
 // hold one media type that the client reads and replaces before handing it back.
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 #include "qovcom/unknown.h"
+#include "wmf_media_props.h"
 #include "wmf_media_type_block.h"
 
 namespace wmf {
@@ -16,6 +18,8 @@ class MediaPropsObject : public Interface {
 
   void* InterfaceFor(REFIID iid) {
     if (iid == IID_IUnknown || iid == kInterfaceId) return static_cast<Interface*>(this);
+    if constexpr (std::is_base_of_v<IWMMediaProps, Interface>)
+      if (iid == IID_IWMMediaProps) return static_cast<Interface*>(this);
     return nullptr;
   }
   HRESULT FinalConstruct() { return S_OK; }

@@ -16,6 +16,7 @@
 #include "wmf_object_counts.h"
 #include "wmf_results.h"
 #include "wmf_writer_profile.h"
+#include "wmf_writer_profile_from_profile.h"
 #include "wmf_writer_results.h"
 #include "wmf_writer_stream.h"
 
@@ -72,9 +73,13 @@ class Writer : public IWMWriter, public IQovWriterProfileTarget {
   HRESULT FinalConstruct() { return S_OK; }
   void FinalRelease() {}
 
-  // The profile layer's IWMProfile does not yet describe what the writer needs (stream media
-  // types, windows, languages); profiles come through SetWriterProfile until it does.
-  HRESULT SetProfile(IWMProfile* profile) override { return profile ? E_NOTIMPL : E_POINTER; }
+  HRESULT SetProfile(IWMProfile* profile) override {
+    if (!profile) return E_POINTER;
+    if (writing_) return NS_E_INVALID_REQUEST;
+    WriterProfile read;
+    if (HRESULT hr = WriterProfileFromProfile(profile, read); FAILED(hr)) return hr;
+    return SetWriterProfile(read);
+  }
 
   HRESULT SetWriterProfile(const WriterProfile& profile) override {
     if (writing_) return NS_E_INVALID_REQUEST;
@@ -127,7 +132,7 @@ class Writer : public IWMWriter, public IQovWriterProfileTarget {
     if (writing_) return NS_E_INVALID_REQUEST;
     if (input >= inputs_.size()) return E_INVALIDARG;
     MediaTypeBlock type;
-    if (HRESULT hr = InputPropsType(props, type); FAILED(hr)) return hr;
+    if (HRESULT hr = MediaTypeOfProps(props, type); FAILED(hr)) return hr;
     if (HRESULT hr = AcceptInputType(inputs_[input].plan, type); FAILED(hr)) return hr;
     inputs_[input].inputType = std::move(type);
     return S_OK;

@@ -1,4 +1,5 @@
-// The writer of new Windows Media files and the properties of its inputs. Its profile comes as a
+// The writer of new Windows Media files and the properties of its inputs. Its profile comes as an
+// IWMProfile (SetProfile, read through wmf_writer_profile_from_profile.h) or directly as a
 // wmf::WriterProfile (wmf_writer_profile.h); each profile stream is one input, which takes
 // pictures (bottom-up RGB24 or the stream's uncompressed format) or PCM blocks. BeginWriting
 // creates the file, WriteSample encodes and stores each sample, EndWriting completes the file.
@@ -14,6 +15,7 @@
 
 #include "qovcom/unknown.h"
 #include "wmf_buffer.h"
+#include "wmf_media_props.h"
 #include "wmf_media_types.h"
 #include "wmf_profile.h"
 
@@ -22,20 +24,14 @@ inline constexpr IID IID_IWMWriter = {0x83122DDB, 0x4276, 0x4354, {0xAE, 0x64, 0
 // {F1F4DBCA-882E-4D43-B6F2-74741B3E91D3}
 inline constexpr IID IID_IWMInputMediaProps = {0xF1F4DBCA, 0x882E, 0x4D43, {0xB6, 0xF2, 0x74, 0x74, 0x1B, 0x3E, 0x91, 0xD3}};
 
-// The media type of one writer input.
-struct IWMInputMediaProps : IUnknown {
-  // The major type of the input.
-  virtual HRESULT GetType(GUID* type) = 0;
-  // The media type as one block (header, then format): with `type` null, *size receives the
-  // block's size.
-  virtual HRESULT GetMediaType(WM_MEDIA_TYPE* type, DWORD* size) = 0;
-  // Replaces the media type with a copy of `type` and its format.
-  virtual HRESULT SetMediaType(WM_MEDIA_TYPE* type) = 0;
-};
+// The media type of one writer input: the three methods of IWMMediaProps.
+struct IWMInputMediaProps : IWMMediaProps {};
 
 struct IWMWriter : IUnknown {
-  // Takes the profile of the file to write: its streams become the writer's inputs.
-  // E_NOTIMPL for now: profiles come through wmf::SetWriterProfile.
+  // Takes the profile of the file to write: its streams become the writer's inputs, in the
+  // profile's order. The profile's values are copied; later changes to it do not reach the
+  // writer. E_POINTER for null, E_INVALIDARG for a profile without streams, the results of
+  // wmf::SetWriterProfile for streams the writer cannot take (nothing changes then).
   virtual HRESULT SetProfile(IWMProfile* profile) = 0;
   // The UTF-16 path of the file to write.
   virtual HRESULT SetOutputFilename(const WCHAR* fileName) = 0;

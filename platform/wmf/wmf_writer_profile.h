@@ -1,6 +1,7 @@
 // What the writer needs of a profile, as plain values: one entry per stream with its stored
 // media type, bitrate, buffer window, names, language and encoder settings. The profile layer's
-// IWMProfile is turned into this shape and handed to the writer with SetWriterProfile.
+// IWMProfile is turned into this shape (WriterProfileFromProfile) when IWMWriter::SetProfile
+// takes it; tests and tools may hand one to the writer directly with SetWriterProfile.
 #pragma once
 
 #include <string>
