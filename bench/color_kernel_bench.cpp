@@ -55,11 +55,12 @@ int Width(const benchmark::State& state) { return static_cast<int>(state.range(0
 int Height(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
 
 // Top-down planar into bottom-up packed, or bottom-up packed into top-down planar: flip 1.
-void RunPacked(benchmark::State& state, PackedKernel kernel, PackedKernel plain, int bytesPerPixel) {
+void RunPacked(benchmark::State& state, PackedKernel kernel, PackedKernel plain, int bytesPerPixel,
+               PackedDirection direction) {
   Frames f(Width(state), Height(state), bytesPerPixel);
   for (auto _ : state) {
     CColorKernelTable::PackedConvert(f.packed.data(), f.packedStride, f.y.data(), f.u.data(), f.v.data(), f.width,
-                                     f.width / 2, f.width, f.height, 1, kernel, plain, bytesPerPixel);
+                                     f.width / 2, f.width, f.height, 1, kernel, plain, bytesPerPixel, direction);
     Table().endMmxHook();
     benchmark::DoNotOptimize(f.packed.data());
     benchmark::DoNotOptimize(f.y.data());
@@ -78,9 +79,9 @@ void RunMemcpy(benchmark::State& state, int bytesPerPixel) {
 }
 
 // --- I420 (top-down) to BGRA (bottom-up)
-void BM_ToBgra_Ours(benchmark::State& s) { RunPacked(s, Table().planarToBgraKernel(), yv12_to_bgra_c, 4); }
-void BM_ToBgra_XvidMmx(benchmark::State& s) { RunPacked(s, yv12_to_bgra_mmx, yv12_to_bgra_c, 4); }
-void BM_ToBgra_XvidC(benchmark::State& s) { RunPacked(s, yv12_to_bgra_c, yv12_to_bgra_c, 4); }
+void BM_ToBgra_Ours(benchmark::State& s) { RunPacked(s, Table().planarToBgraKernel(), yv12_to_bgra_c, 4, PackedDirection::FromPlanar); }
+void BM_ToBgra_XvidMmx(benchmark::State& s) { RunPacked(s, yv12_to_bgra_mmx, yv12_to_bgra_c, 4, PackedDirection::FromPlanar); }
+void BM_ToBgra_XvidC(benchmark::State& s) { RunPacked(s, yv12_to_bgra_c, yv12_to_bgra_c, 4, PackedDirection::FromPlanar); }
 void BM_ToBgra_Libyuv(benchmark::State& s) {
   Frames f(Width(s), Height(s), 4);
   for (auto _ : s) {
@@ -93,9 +94,9 @@ void BM_ToBgra_Libyuv(benchmark::State& s) {
 void BM_ToBgra_Memcpy(benchmark::State& s) { RunMemcpy(s, 4); }
 
 // --- BGR (bottom-up) to I420 (top-down)
-void BM_FromBgr_Ours(benchmark::State& s) { RunPacked(s, Table().bgrToPlanarKernel(), BgrToPlanar, 3); }
-void BM_FromBgr_XvidMmx(benchmark::State& s) { RunPacked(s, bgr_to_yv12_mmx, BgrToPlanar, 3); }
-void BM_FromBgr_Plain(benchmark::State& s) { RunPacked(s, BgrToPlanar, BgrToPlanar, 3); }
+void BM_FromBgr_Ours(benchmark::State& s) { RunPacked(s, Table().bgrToPlanarKernel(), BgrToPlanar, 3, PackedDirection::ToPlanar); }
+void BM_FromBgr_XvidMmx(benchmark::State& s) { RunPacked(s, bgr_to_yv12_mmx, BgrToPlanar, 3, PackedDirection::ToPlanar); }
+void BM_FromBgr_Plain(benchmark::State& s) { RunPacked(s, BgrToPlanar, BgrToPlanar, 3, PackedDirection::ToPlanar); }
 void BM_FromBgr_Libyuv(benchmark::State& s) {
   Frames f(Width(s), Height(s), 3);
   for (auto _ : s) {
@@ -108,7 +109,7 @@ void BM_FromBgr_Libyuv(benchmark::State& s) {
 void BM_FromBgr_Memcpy(benchmark::State& s) { RunMemcpy(s, 3); }
 
 // --- The other slots, for information.
-void BM_ToBgr_Ours(benchmark::State& s) { RunPacked(s, Table().planarToBgrKernel(), yv12_to_bgr_c, 3); }
+void BM_ToBgr_Ours(benchmark::State& s) { RunPacked(s, Table().planarToBgrKernel(), yv12_to_bgr_c, 3, PackedDirection::FromPlanar); }
 void BM_ToBgr_Libyuv(benchmark::State& s) {
   Frames f(Width(s), Height(s), 3);
   for (auto _ : s) {
@@ -118,7 +119,7 @@ void BM_ToBgr_Libyuv(benchmark::State& s) {
     benchmark::ClobberMemory();
   }
 }
-void BM_FromBgra_Ours(benchmark::State& s) { RunPacked(s, Table().bgraToPlanarKernel(), BgraToPlanar, 4); }
+void BM_FromBgra_Ours(benchmark::State& s) { RunPacked(s, Table().bgraToPlanarKernel(), BgraToPlanar, 4, PackedDirection::ToPlanar); }
 void BM_FromBgra_Libyuv(benchmark::State& s) {
   Frames f(Width(s), Height(s), 4);
   for (auto _ : s) {
@@ -128,7 +129,7 @@ void BM_FromBgra_Libyuv(benchmark::State& s) {
     benchmark::ClobberMemory();
   }
 }
-void BM_FromYuy2_Ours(benchmark::State& s) { RunPacked(s, Table().yuyvToPlanarKernel(), YuyvToPlanar, 2); }
+void BM_FromYuy2_Ours(benchmark::State& s) { RunPacked(s, Table().yuyvToPlanarKernel(), YuyvToPlanar, 2, PackedDirection::ToPlanar); }
 void BM_FromYuy2_Libyuv(benchmark::State& s) {
   Frames f(Width(s), Height(s), 2);
   for (auto _ : s) {

@@ -9,8 +9,11 @@
 #include "own_cpu_flags.h"
 #include "packed_to_planar.h"
 #include "packed_to_planar_avx2.h"
+#include "packed_to_planar_sse2.h"
+#include "planar_copy.h"
 #include "planar_to_packed_avx2.h"
 #include "xvid_kernels.h"
+#include "padded_tail.h"
 
 namespace {
 
@@ -69,9 +72,9 @@ void CColorKernelTable::SelectKernels(int32_t flags) {
   FillPlainForms();
 
   // Later checks override earlier ones.
+  // xvidcore's MMX forms of BGR and BGRA to planar round where the plain forms truncate, so
+  // they are never chosen: those slots keep the plain forms until our SSE2 forms can run.
   if (word & CpuFlag::MMX) {
-    kernelSlots[kBgrToPlanar].packed = bgr_to_yv12_mmx;
-    kernelSlots[kBgraToPlanar].packed = bgra_to_yv12_mmx;
     kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_mmx;
     kernelSlots[kPlanarToBgr].packed = yv12_to_bgr_mmx;
     kernelSlots[kPlanarToBgra].packed = yv12_to_bgra_mmx;
@@ -84,11 +87,18 @@ void CColorKernelTable::SelectKernels(int32_t flags) {
     kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_xmm;
     kernelSlots[kPlanarCopy].planarCopy = yv12_to_yv12_xmm;
   }
-  // Our AVX2 forms: the packed-to-planar ones give the plain forms' bytes; the planar-to-RGB
+  // Our SSE2 and AVX2 forms: the packed-to-planar ones give the plain forms' bytes; the planar-to-RGB
   // ones give the bytes of xvidcore's MMX forms, so they replace only those.
+  if (word & CpuFlag::SSE2) {
+    kernelSlots[kBgrToPlanar].packed = BgrToPlanarSse2;
+    kernelSlots[kBgraToPlanar].packed = BgraToPlanarSse2;
+    kernelSlots[kYuyvToPlanar].packed = YuyvToPlanarSse2;
+    kernelSlots[kPlanarCopy].planarCopy = PlanarCopyRows;
+  }
   if (word & OwnCpuFlag::AVX2) {
     kernelSlots[kBgrToPlanar].packed = BgrToPlanarAvx2;
     kernelSlots[kBgraToPlanar].packed = BgraToPlanarAvx2;
+    kernelSlots[kYuyvToPlanar].packed = YuyvToPlanarAvx2;
     if (word & CpuFlag::MMX) {
       kernelSlots[kPlanarToBgr].packed = PlanarToBgrAvx2;
       kernelSlots[kPlanarToBgra].packed = PlanarToBgraAvx2;
@@ -98,7 +108,16 @@ void CColorKernelTable::SelectKernels(int32_t flags) {
   if (word & kMmxStateFlags) endMmxHook = emms_mmx;
   if (word & CpuFlag::THREEDNOW) endMmxHook = emms_3dn;
 
-  bgrToBgraRowKernel = (word & OwnCpuFlag::SSSE3) ? BgrToBgraRowSsse3 : BgrToBgraRow;
+  bgrToBgraRowKernel = BgrToBgraRow;
+  bgraToBgrRowKernel = BgraToBgrRow;
+  if (word & OwnCpuFlag::SSSE3) {
+    bgrToBgraRowKernel = BgrToBgraRowSsse3;
+    bgraToBgrRowKernel = BgraToBgrRowSsse3;
+  }
+  if ((word & OwnCpuFlag::AVX2) && (word & OwnCpuFlag::SSSE3)) {
+    bgrToBgraRowKernel = BgrToBgraRowAvx2;
+    bgraToBgrRowKernel = BgraToBgrRowAvx2;
+  }
 
   if (word & CpuFlag::MMX) {
     blendRowKernel = BlendRowsMmx;
@@ -112,23 +131,26 @@ void CColorKernelTable::SelectKernels(int32_t flags) {
 void CColorKernelTable::PackedConvert(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
                                       uint8_t* v, int yStride, int uvStride, int width, int height,
                                       int flip, PackedKernel slotKernel, PackedKernel plainKernel,
-                                      int bytesPerPixel) {
+                                      int bytesPerPixel, PackedDirection direction) {
   const int w = width & ~1;
   const int h = height & ~1;
   // xvidcore's vector forms run their loops at least once, so an empty picture must not
   // reach them.
   if (w <= 0 || h <= 0) return;
+  // With flip the kernels pair planar row r with packed row h - 1 - r of what they are given;
+  // for an odd height that is the packed picture without its first row, so that every planar
+  // row meets the packed row shown at its place and the unpaired edge row is the planar one.
+  if (flip && h < height) packed += static_cast<ptrdiff_t>(packedStride) * (height - h);
   if (slotKernel == plainKernel) {
     slotKernel(packed, packedStride, y, u, v, yStride, uvStride, w, h, flip);
     return;
   }
   // A vector form rounds the width up to a whole group and reads and writes that many
   // pixels in the packed and in the planar rows, so it gets whole groups only, whatever the
-  // packed stride, and the plain form converts the rest.
+  // packed stride; the rest of each row pair goes through the same form in a padded row.
   const int grouped = w & ~(kVectorGroup - 1);
   if (grouped > 0) slotKernel(packed, packedStride, y, u, v, yStride, uvStride, grouped, h, flip);
-  if (grouped < w) {
-    plainKernel(packed + static_cast<ptrdiff_t>(bytesPerPixel) * grouped, packedStride, y + grouped,
-                u + grouped / 2, v + grouped / 2, yStride, uvStride, w - grouped, h, flip);
-  }
+  if (grouped == w) return;
+  const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, h, flip != 0, bytesPerPixel};
+  ConvertTailThroughPaddedRows(picture, grouped, w - grouped, slotKernel, direction);
 }

@@ -24,6 +24,9 @@ CFrameConverter::~CFrameConverter() { FreeBuffers(); }
 void CFrameConverter::FreeBuffers() {
   if (work1.plane[0] != nullptr) FreeWorkBuffer(work1);
   if (work2.plane[0] != nullptr) FreeWorkBuffer(work2);
+  // A pipeline must not run on released work pictures: until the next ApllySettings a
+  // picture is refused as before the first one.
+  pipeline = &CFrameConverter::ThrowNotApplied;
 }
 
 void CFrameConverter::ApllySettings() {

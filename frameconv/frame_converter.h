@@ -29,8 +29,8 @@ class CFrameConverter : public CColorKernelTable {
   // nothing. A pair of layouts that no pipeline converts leaves the target untouched.
   void ConvertFrame(uint8_t* source, uint8_t* target);
 
-  // Releases the work pictures (each only when it has a buffer); the pipeline stays chosen,
-  // so ApllySettings must run again before the next picture.
+  // Releases the work pictures (each only when it has a buffer). ApllySettings must run
+  // again before the next picture: until then ConvertFrame throws as before the first one.
   void FreeBuffers();
 
   using Pipeline = void (CFrameConverter::*)();
@@ -82,6 +82,9 @@ class CFrameConverter : public CColorKernelTable {
 
   // The stages (stages.cpp).
   void ToPlanar(const FrameFormat& in, const FrameFormat& out);
+  // ToPlanar into a work picture, whose odd edge the kernels leave out: it takes its
+  // neighbour's luma, so that later stages never see bytes no stage wrote.
+  void ToPlanarWork(const FrameFormat& in, const FrameFormat& work);
   void FromPlanar(const FrameFormat& in, const FrameFormat& out);
   void PlanarCopy(const FrameFormat& in, const FrameFormat& out);
   void ResizeBgra(const FrameFormat& in, const FrameFormat& out);

@@ -1,4 +1,4 @@
-// AVX2 forms of BgrToPlanar and BgraToPlanar: the same signature and exactly the plain
+// AVX2 forms of BgrToPlanar, BgraToPlanar and YuyvToPlanar: the same signature and exactly the plain
 // forms' bytes, for any even size. Call only when the CPU feature word has OwnCpuFlag::AVX2.
 #pragma once
 
@@ -9,4 +9,6 @@
 void BgrToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                      int yStride, int uvStride, int width, int height, int flip);
 void BgraToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
+                      int yStride, int uvStride, int width, int height, int flip);
+void YuyvToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                       int yStride, int uvStride, int width, int height, int flip);

@@ -67,7 +67,7 @@ void CFrameConverter::ConvertResize() {
       }
       break;
     case Route::PackedToPlanar:
-      ToPlanar(s, work1);
+      ToPlanarWork(s, work1);
       ResizePlanar(work1, t);
       break;
     case Route::PlanarToPacked:
@@ -134,7 +134,7 @@ void CFrameConverter::ConvertDeinterlace() {
       }
       break;
     case Route::PackedToPlanar:
-      ToPlanar(s, work1);
+      ToPlanarWork(s, work1);
       DeinterlacePlanar(work1, t);
       break;
     case Route::PlanarToPacked:
@@ -203,7 +203,7 @@ void CFrameConverter::ConvertDeinterlaceResize() {
       }
       break;
     case Route::PackedToPlanar:
-      ToPlanar(s, work1);
+      ToPlanarWork(s, work1);
       DeinterlacePlanar(work1, work2);
       ResizePlanar(work2, t);
       break;

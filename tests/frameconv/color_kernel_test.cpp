@@ -17,6 +17,8 @@
 #include "own_cpu_flags.h"
 #include "packed_to_planar.h"
 #include "packed_to_planar_avx2.h"
+#include "packed_to_planar_sse2.h"
+#include "planar_copy.h"
 #include "planar_to_packed_avx2.h"
 #include "test_seed.h"
 #include "xvid_kernels.h"
@@ -93,18 +95,20 @@ struct Expected {
   RowKernel blend, alternate;
 };
 
+// xvidcore's MMX forms of BGR and BGRA to planar round where the plain forms truncate, so
+// they are never chosen: below SSE2 those two slots keep the plain forms.
 TEST(KernelSelection, ForcedWordsChooseTheFormsOfTheirColumns) {
   const Expected cases[] = {
       {0x0, BgrToPlanar, BgraToPlanar, YuyvToPlanar, yv12_to_bgr_c, yv12_to_bgra_c, yv12_to_yv12_c,
        CColorKernelTable::EndMmxNone, BlendRows, AverageAlternateRows},
-      {0x1, bgr_to_yv12_mmx, bgra_to_yv12_mmx, yuyv_to_yv12_mmx, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+      {0x1, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_mmx, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
        yv12_to_yv12_mmx, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
-      {0x11, bgr_to_yv12_mmx, bgra_to_yv12_mmx, yuyv_to_yv12_3dn, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+      {0x11, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_3dn, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
        yv12_to_yv12_mmx, emms_3dn, BlendRowsMmx, AverageAlternateRowsMmx},
-      {0x3, bgr_to_yv12_mmx, bgra_to_yv12_mmx, yuyv_to_yv12_xmm, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+      {0x3, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_xmm, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
        yv12_to_yv12_xmm, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
       // MMX extensions override 3DNow! for YUY2.
-      {0x13, bgr_to_yv12_mmx, bgra_to_yv12_mmx, yuyv_to_yv12_xmm, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+      {0x13, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_xmm, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
        yv12_to_yv12_xmm, emms_3dn, BlendRowsMmx, AverageAlternateRowsMmx},
       // Columns are independent: MMX extensions alone change only their two slots.
       {0x2, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_xmm, yv12_to_bgr_c, yv12_to_bgra_c, yv12_to_yv12_xmm,
@@ -114,11 +118,15 @@ TEST(KernelSelection, ForcedWordsChooseTheFormsOfTheirColumns) {
        BlendRows, AverageAlternateRows},
       {0xC0, BgrToPlanar, BgraToPlanar, YuyvToPlanar, yv12_to_bgr_c, yv12_to_bgra_c, yv12_to_yv12_c,
        CColorKernelTable::EndMmxNone, BlendRows, AverageAlternateRows},
+      // Our SSE2 forms: the three packed-to-planar slots and the copy by rows, the others as
+      // for MMX.
+      {0xF, BgrToPlanarSse2, BgraToPlanarSse2, YuyvToPlanarSse2, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+       PlanarCopyRows, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
       // Our AVX2 forms: the RGB-to-planar ones always, the planar-to-RGB ones only in place of
       // xvidcore's MMX forms.
-      {OwnCpuFlag::AVX2 | 0x3, BgrToPlanarAvx2, BgraToPlanarAvx2, yuyv_to_yv12_xmm, PlanarToBgrAvx2,
+      {OwnCpuFlag::AVX2 | 0x3, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanarAvx2, PlanarToBgrAvx2,
        PlanarToBgraAvx2, yv12_to_yv12_xmm, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
-      {OwnCpuFlag::AVX2, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanar, yv12_to_bgr_c, yv12_to_bgra_c,
+      {OwnCpuFlag::AVX2, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanarAvx2, yv12_to_bgr_c, yv12_to_bgra_c,
        yv12_to_yv12_c, CColorKernelTable::EndMmxNone, BlendRows, AverageAlternateRows},
   };
   ForcedTable table(Forced(0));
@@ -239,7 +247,7 @@ void ConvertSolid(PackedKernel kernel, PackedKernel plain, int bytesPerPixel, co
   Planar planar(w, h, w, w / 2);
   planar.y.Fill(0);
   CColorKernelTable::PackedConvert(packed.data(), w * bytesPerPixel, planar.y.data(), planar.u.data(),
-                                   planar.v.data(), w, w / 2, w, h, 0, kernel, plain, bytesPerPixel);
+                                   planar.v.data(), w, w / 2, w, h, 0, kernel, plain, bytesPerPixel, PackedDirection::ToPlanar);
   emms_mmx();
   for (int i = 0; i < w * h; ++i) ASSERT_EQ(planar.y[i], planar.y[0]);
   for (int i = 0; i < w / 2; ++i) {
@@ -350,8 +358,12 @@ std::vector<ToPlanarForm> ToPlanarForms() {
       {"yuyv_to_yv12_mmx", yuyv_to_yv12_mmx, YuyvToPlanar, 2, CpuFlag::MMX, true},
       {"yuyv_to_yv12_3dn", yuyv_to_yv12_3dn, YuyvToPlanar, 2, CpuFlag::THREEDNOW, true},
       {"yuyv_to_yv12_xmm", yuyv_to_yv12_xmm, YuyvToPlanar, 2, CpuFlag::MMXEXT, true},
+      {"BgrToPlanarSse2", BgrToPlanarSse2, BgrToPlanar, 3, CpuFlag::SSE2, true},
+      {"BgraToPlanarSse2", BgraToPlanarSse2, BgraToPlanar, 4, CpuFlag::SSE2, true},
+      {"YuyvToPlanarSse2", YuyvToPlanarSse2, YuyvToPlanar, 2, CpuFlag::SSE2, true},
       {"BgrToPlanarAvx2", BgrToPlanarAvx2, BgrToPlanar, 3, OwnCpuFlag::AVX2, true},
       {"BgraToPlanarAvx2", BgraToPlanarAvx2, BgraToPlanar, 4, OwnCpuFlag::AVX2, true},
+      {"YuyvToPlanarAvx2", YuyvToPlanarAvx2, YuyvToPlanar, 2, OwnCpuFlag::AVX2, true},
   };
 }
 
@@ -387,7 +399,7 @@ TEST(PackedConvert, OddLastColumnAndRowKeepTheirBytes) {
     Planar planar(w, h, w, w / 2);
     planar.y.Fill(0xEE);
     CColorKernelTable::PackedConvert(packed.data(), w * f.bytesPerPixel, planar.y.data(), planar.u.data(),
-                                     planar.v.data(), w, w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                     planar.v.data(), w, w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::ToPlanar);
     emms_mmx();
     for (int row = 0; row < h; ++row) EXPECT_EQ(planar.y[row * w + w - 1], 0xEE) << "row " << row;
     for (int col = 0; col < w; ++col) EXPECT_EQ(planar.y[(h - 1) * w + col], 0xEE) << "col " << col;
@@ -404,7 +416,7 @@ TEST(PackedConvert, OddLastColumnAndRowKeepTheirBytes) {
     Planar planar(w, h, w, w / 2);
     planar.FillRandom(rng);
     CColorKernelTable::PackedConvert(packed.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(), w,
-                                     w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                     w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::FromPlanar);
     emms_mmx();
     for (int row = 0; row < h; ++row) {
       for (int b = 0; b < f.bytesPerPixel; ++b) {
@@ -427,9 +439,9 @@ TEST(PackedConvert, FlipPairsTheFirstPlanarRowWithTheLastPackedRow) {
     for (int row = 0; row < h; ++row) std::memset(packed.data() + row * stride, 20 + 30 * row, stride);
     Planar up(w, h, w, w / 2), down(w, h, w, w / 2);
     CColorKernelTable::PackedConvert(packed.data(), stride, up.y.data(), up.u.data(), up.v.data(), w, w / 2, w, h,
-                                     0, f.kernel, f.plain, f.bytesPerPixel);
+                                     0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::ToPlanar);
     CColorKernelTable::PackedConvert(packed.data(), stride, down.y.data(), down.u.data(), down.v.data(), w, w / 2,
-                                     w, h, 1, f.kernel, f.plain, f.bytesPerPixel);
+                                     w, h, 1, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::ToPlanar);
     emms_mmx();
     for (int row = 0; row < h; ++row) {
       EXPECT_EQ(std::memcmp(down.y.data() + row * w, up.y.data() + (h - 1 - row) * w, w), 0) << "row " << row;
@@ -447,9 +459,9 @@ TEST(PackedConvert, FlipPairsTheFirstPlanarRowWithTheLastPackedRow) {
     planar.v.Fill(128);
     GuardedBuffer up(static_cast<size_t>(stride) * h), down(static_cast<size_t>(stride) * h);
     CColorKernelTable::PackedConvert(up.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(), w,
-                                     w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                     w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::FromPlanar);
     CColorKernelTable::PackedConvert(down.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(), w,
-                                     w / 2, w, h, 1, f.kernel, f.plain, f.bytesPerPixel);
+                                     w / 2, w, h, 1, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::FromPlanar);
     emms_mmx();
     for (int row = 0; row < h; ++row) {
       EXPECT_EQ(std::memcmp(down.data() + (h - 1 - row) * stride, up.data() + row * stride, stride), 0)
@@ -461,7 +473,8 @@ TEST(PackedConvert, FlipPairsTheFirstPlanarRowWithTheLastPackedRow) {
 
 // A vector form gets whole groups of 16 columns only, also when the packed rows are long
 // enough for a last whole group: the planar rows are not, and writing a whole group there
-// would run past the planes. Below 16 columns only the plain form runs.
+// would run past the planes. The rest of each row goes through the same form in a padded
+// row, so every column has the bytes the form gives it in a picture wide enough for it.
 TEST(PackedConvert, VectorFormsStayInsideTightPlanarRows) {
   std::mt19937 rng(TestSeed());
   for (int w : {2, 6, 14, 18, 30, 46}) {
@@ -469,27 +482,24 @@ TEST(PackedConvert, VectorFormsStayInsideTightPlanarRows) {
     for (const ToPlanarForm& f : ToPlanarForms()) {
       if (!CpuHas(f.needs) || f.kernel == f.plain) continue;
       SCOPED_TRACE(std::string(f.name) + " width " + std::to_string(w));
-      const int stride = f.bytesPerPixel * 16 * ((w + 15) / 16);  // room for a last whole group
+      const int padded = 16 * ((w + 15) / 16);
+      const int stride = f.bytesPerPixel * padded;  // room for a last whole group
       GuardedBuffer packed(static_cast<size_t>(stride) * h);
       packed.FillRandom(rng);
-      Planar viaSlot(w, h, w, w / 2), expected(w, h, w, w / 2);
+      Planar viaSlot(w, h, w, w / 2), wide(padded, h, padded, padded / 2);
       viaSlot.FillRandom(rng);
-      expected.CopyFrom(viaSlot);
       CColorKernelTable::PackedConvert(packed.data(), stride, viaSlot.y.data(), viaSlot.u.data(),
-                                       viaSlot.v.data(), w, w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                       viaSlot.v.data(), w, w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel,
+                                       PackedDirection::ToPlanar);
+      f.kernel(packed.data(), stride, wide.y.data(), wide.u.data(), wide.v.data(), padded, padded / 2, padded, h, 0);
       emms_mmx();
-      // Expected: the form on the whole groups, the plain form on the rest.
-      const int grouped = w & ~15;
-      if (grouped > 0) {
-        f.kernel(packed.data(), stride, expected.y.data(), expected.u.data(), expected.v.data(), w, w / 2, grouped,
-                 h, 0);
-        emms_mmx();
+      for (int row = 0; row < h; ++row) {
+        EXPECT_EQ(0, std::memcmp(viaSlot.y.data() + row * w, wide.y.data() + row * padded, w)) << "row " << row;
       }
-      f.plain(packed.data() + grouped * f.bytesPerPixel, stride, expected.y.data() + grouped,
-              expected.u.data() + grouped / 2, expected.v.data() + grouped / 2, w, w / 2, w - grouped, h, 0);
-      EXPECT_TRUE(viaSlot.y.Equals(expected.y));
-      EXPECT_TRUE(viaSlot.u.Equals(expected.u));
-      EXPECT_TRUE(viaSlot.v.Equals(expected.v));
+      for (int row = 0; row < h / 2; ++row) {
+        EXPECT_EQ(0, std::memcmp(viaSlot.u.data() + row * (w / 2), wide.u.data() + row * (padded / 2), w / 2));
+        EXPECT_EQ(0, std::memcmp(viaSlot.v.data() + row * (w / 2), wide.v.data() + row * (padded / 2), w / 2));
+      }
     }
   }
 }
@@ -506,7 +516,7 @@ TEST(PackedConvert, PicturesBelowTwoPixelsConvertNothing) {
       planar.u.Fill(0xEE);
       planar.v.Fill(0xEE);
       CColorKernelTable::PackedConvert(packed.data(), f.bytesPerPixel * 32, planar.y.data(), planar.u.data(),
-                                       planar.v.data(), 32, 16, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                       planar.v.data(), 32, 16, w, h, 0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::ToPlanar);
       emms_mmx();
       for (size_t i = 0; i < planar.y.size(); ++i) ASSERT_EQ(planar.y[i], 0xEE);
       for (size_t i = 0; i < planar.u.size(); ++i) ASSERT_EQ(planar.u[i], 0xEE);
@@ -582,11 +592,11 @@ TEST(VectorForms, PackedToPlanarMatchesThePlainForm) {
         viaPlain.CopyFrom(viaForm);
         CColorKernelTable::PackedConvert(packed.data(), stride, viaForm.y.data(), viaForm.u.data(),
                                          viaForm.v.data(), s.w, s.w / 2, s.w, s.h, flip, f.kernel, f.plain,
-                                         f.bytesPerPixel);
+                                         f.bytesPerPixel, PackedDirection::ToPlanar);
         emms_mmx();
         CColorKernelTable::PackedConvert(packed.data(), stride, viaPlain.y.data(), viaPlain.u.data(),
                                          viaPlain.v.data(), s.w, s.w / 2, s.w, s.h, flip, f.plain, f.plain,
-                                         f.bytesPerPixel);
+                                         f.bytesPerPixel, PackedDirection::ToPlanar);
         for (const auto& [a, b] : {std::pair{&viaForm.y, &viaPlain.y}, std::pair{&viaForm.u, &viaPlain.u},
                                    std::pair{&viaForm.v, &viaPlain.v}}) {
           const DiffRange d = Compare(a->data(), b->data(), a->size());
@@ -643,10 +653,10 @@ TEST(VectorForms, PlanarToPackedMatchesTheFormItReplaces) {
         viaForm.FillRandom(rng);
         std::memcpy(viaReference.data(), viaForm.data(), viaForm.size());
         CColorKernelTable::PackedConvert(viaForm.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(),
-                                         s.w, s.w / 2, s.w, s.h, flip, p.form, p.plain, p.bytesPerPixel);
+                                         s.w, s.w / 2, s.w, s.h, flip, p.form, p.plain, p.bytesPerPixel, PackedDirection::FromPlanar);
         CColorKernelTable::PackedConvert(viaReference.data(), stride, planar.y.data(), planar.u.data(),
                                          planar.v.data(), s.w, s.w / 2, s.w, s.h, flip, p.reference, p.plain,
-                                         p.bytesPerPixel);
+                                         p.bytesPerPixel, PackedDirection::FromPlanar);
         emms_mmx();
         const DiffRange d = Compare(viaForm.data(), viaReference.data(), viaForm.size());
         EXPECT_GE(d.low, p.low);
@@ -756,7 +766,8 @@ TEST(VectorForms, PlanarCopyFormsMatchThePlainCopy) {
     int32_t needs;
   };
   const Form forms[] = {{"yv12_to_yv12_mmx", yv12_to_yv12_mmx, CpuFlag::MMX},
-                        {"yv12_to_yv12_xmm", yv12_to_yv12_xmm, CpuFlag::MMXEXT}};
+                        {"yv12_to_yv12_xmm", yv12_to_yv12_xmm, CpuFlag::MMXEXT},
+                        {"PlanarCopyRows", PlanarCopyRows, 0}};
   const Size sizes[] = {{2, 2}, {3, 3}, {15, 7}, {17, 9}, {63, 5}, {64, 4}, {65, 6}, {130, 3}, {321, 241}, {640, 8}};
   for (const Form& f : forms) {
     if (!CpuHas(f.needs)) continue;
