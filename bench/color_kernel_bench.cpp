@@ -18,7 +18,6 @@
 
 #include "color_kernel_table.h"
 #include "cpu_features.h"
-#include "own_cpu_flags.h"
 #include "packed_to_planar.h"
 #include "xvid_kernels.h"
 
@@ -189,7 +188,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void PrintRatios() const {
     std::printf("\nfeature word 0x%x%s\n", static_cast<unsigned>(Table().cpuFlags),
-                (Table().cpuFlags & OwnCpuFlag::AVX2) ? " (AVX2 forms selected)" : "");
+                (Table().cpuFlags & CpuFlag::AVX2) ? " (AVX2 forms selected)" : "");
     for (const char* size : {"1920/1080", "640/480"}) {
       std::printf("%s:\n", size);
       Ratio("  I420 -> bottom-up BGRA, ours / libyuv", "BM_ToBgra_Ours", "BM_ToBgra_Libyuv", size);

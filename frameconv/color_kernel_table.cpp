@@ -4,14 +4,9 @@
 #include <cstddef>
 
 #include "cpu_features.h"
-#include "deinterlace_rows.h"
 #include "ipp_image.h"
-#include "own_cpu_flags.h"
+#include "kernel_families.h"
 #include "packed_to_planar.h"
-#include "packed_to_planar_avx2.h"
-#include "packed_to_planar_sse2.h"
-#include "planar_copy.h"
-#include "planar_to_packed_avx2.h"
 #include "xvid_kernels.h"
 #include "padded_tail.h"
 
@@ -23,10 +18,6 @@ std::atomic<bool> imagePrimitivesInitialised{false};
 
 // The group of pixels xvidcore's vector forms work on.
 constexpr int kVectorGroup = 16;
-
-// The feature bits whose kernels use the MMX registers.
-constexpr int32_t kMmxStateFlags = CpuFlag::MMX | CpuFlag::MMXEXT | CpuFlag::SSE | CpuFlag::SSE2 |
-                                   CpuFlag::THREEDNOW | CpuFlag::THREEDNOWEXT;
 
 }  // namespace
 
@@ -65,67 +56,23 @@ void CColorKernelTable::FillPlainForms() {
 
 void CColorKernelTable::SelectKernels(int32_t flags) {
   using namespace KernelSlotIndex;
-  const int32_t word = (flags & CpuFlag::FORCE) ? flags : ProbeCpuFeatures();
+  using namespace frameconv;
+  const int32_t word = (flags & CpuFlag::FORCE) ? flags : ProcessorFeatures();
   cpuFlags = word;
-  endMmxHook = EndMmxNone;
   colorspace_init();
   FillPlainForms();
-
-  // Later checks override earlier ones.
-  // xvidcore's MMX forms of BGR and BGRA to planar round where the plain forms truncate, so
-  // they are never chosen: those slots keep the plain forms until our SSE2 forms can run.
-  if (word & CpuFlag::MMX) {
-    kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_mmx;
-    kernelSlots[kPlanarToBgr].packed = yv12_to_bgr_mmx;
-    kernelSlots[kPlanarToBgra].packed = yv12_to_bgra_mmx;
-    kernelSlots[kPlanarCopy].planarCopy = yv12_to_yv12_mmx;
-  }
-  if (word & CpuFlag::THREEDNOW) {
-    kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_3dn;
-  }
-  if (word & CpuFlag::MMXEXT) {
-    kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_xmm;
-    kernelSlots[kPlanarCopy].planarCopy = yv12_to_yv12_xmm;
-  }
-  // Our SSE2 and AVX2 forms: the packed-to-planar ones give the plain forms' bytes; the planar-to-RGB
-  // ones give the bytes of xvidcore's MMX forms, so they replace only those.
-  if (word & CpuFlag::SSE2) {
-    kernelSlots[kBgrToPlanar].packed = BgrToPlanarSse2;
-    kernelSlots[kBgraToPlanar].packed = BgraToPlanarSse2;
-    kernelSlots[kYuyvToPlanar].packed = YuyvToPlanarSse2;
-    kernelSlots[kPlanarCopy].planarCopy = PlanarCopyRows;
-  }
-  if (word & OwnCpuFlag::AVX2) {
-    kernelSlots[kBgrToPlanar].packed = BgrToPlanarAvx2;
-    kernelSlots[kBgraToPlanar].packed = BgraToPlanarAvx2;
-    kernelSlots[kYuyvToPlanar].packed = YuyvToPlanarAvx2;
-    if (word & CpuFlag::MMX) {
-      kernelSlots[kPlanarToBgr].packed = PlanarToBgrAvx2;
-      kernelSlots[kPlanarToBgra].packed = PlanarToBgraAvx2;
-    }
-  }
-
-  if (word & kMmxStateFlags) endMmxHook = emms_mmx;
-  if (word & CpuFlag::THREEDNOW) endMmxHook = emms_3dn;
-
-  bgrToBgraRowKernel = BgrToBgraRow;
-  bgraToBgrRowKernel = BgraToBgrRow;
-  if (word & OwnCpuFlag::SSSE3) {
-    bgrToBgraRowKernel = BgrToBgraRowSsse3;
-    bgraToBgrRowKernel = BgraToBgrRowSsse3;
-  }
-  if ((word & OwnCpuFlag::AVX2) && (word & OwnCpuFlag::SSSE3)) {
-    bgrToBgraRowKernel = BgrToBgraRowAvx2;
-    bgraToBgrRowKernel = BgraToBgrRowAvx2;
-  }
-
-  if (word & CpuFlag::MMX) {
-    blendRowKernel = BlendRowsMmx;
-    alternateRowKernel = AverageAlternateRowsMmx;
-  } else {
-    blendRowKernel = BlendRows;
-    alternateRowKernel = AverageAlternateRows;
-  }
+  // Each family's choice for the word: the most demanding form whose features it holds.
+  kernelSlots[kBgrToPlanar].packed = BgrToPlanarFamily().Select(word);
+  kernelSlots[kBgraToPlanar].packed = BgraToPlanarFamily().Select(word);
+  kernelSlots[kYuyvToPlanar].packed = YuyvToPlanarFamily().Select(word);
+  kernelSlots[kPlanarToBgr].packed = PlanarToBgrFamily().Select(word);
+  kernelSlots[kPlanarToBgra].packed = PlanarToBgraFamily().Select(word);
+  kernelSlots[kPlanarCopy].planarCopy = PlanarCopyFamily().Select(word);
+  endMmxHook = EndMmxFamily().Select(word);
+  blendRowKernel = BlendRowsFamily().Select(word);
+  alternateRowKernel = AverageAlternateRowsFamily().Select(word);
+  bgrToBgraRowKernel = BgrToBgraFamily().Select(word);
+  bgraToBgrRowKernel = BgraToBgrFamily().Select(word);
 }
 
 void CColorKernelTable::PackedConvert(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,

@@ -1,5 +1,5 @@
 // AVX2 forms of BgrToPlanar, BgraToPlanar and YuyvToPlanar: the same signature and exactly the plain
-// forms' bytes, for any even size. Call only when the CPU feature word has OwnCpuFlag::AVX2.
+// forms' bytes, for any even size. Call only when the CPU feature word has CpuFlag::AVX2.
 #pragma once
 
 #include <cstdint>

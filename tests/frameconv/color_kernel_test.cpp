@@ -14,7 +14,6 @@
 #include "cpu_features.h"
 #include "deinterlace_rows.h"
 #include "guarded_buffer.h"
-#include "own_cpu_flags.h"
 #include "packed_to_planar.h"
 #include "packed_to_planar_avx2.h"
 #include "packed_to_planar_sse2.h"
@@ -124,9 +123,9 @@ TEST(KernelSelection, ForcedWordsChooseTheFormsOfTheirColumns) {
        PlanarCopyRows, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
       // Our AVX2 forms: the RGB-to-planar ones always, the planar-to-RGB ones only in place of
       // xvidcore's MMX forms.
-      {OwnCpuFlag::AVX2 | 0x3, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanarAvx2, PlanarToBgrAvx2,
+      {CpuFlag::AVX2 | 0x3, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanarAvx2, PlanarToBgrAvx2,
        PlanarToBgraAvx2, yv12_to_yv12_xmm, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
-      {OwnCpuFlag::AVX2, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanarAvx2, yv12_to_bgr_c, yv12_to_bgra_c,
+      {CpuFlag::AVX2, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanarAvx2, yv12_to_bgr_c, yv12_to_bgra_c,
        yv12_to_yv12_c, CColorKernelTable::EndMmxNone, BlendRows, AverageAlternateRows},
   };
   ForcedTable table(Forced(0));
@@ -147,7 +146,7 @@ TEST(KernelSelection, ForcedWordsChooseTheFormsOfTheirColumns) {
     EXPECT_EQ(table.alternateRowKernel, e.alternate);
     EXPECT_EQ(table.bgrToBgraRowKernel, BgrToBgraRow);  // forced words here carry no SSSE3 bit
   }
-  table.SelectKernels(Forced(OwnCpuFlag::SSSE3));
+  table.SelectKernels(Forced(CpuFlag::SSSE3));
   EXPECT_EQ(table.bgrToBgraRowKernel, BgrToBgraRowSsse3);
 }
 
@@ -181,7 +180,7 @@ TEST(KernelSelection, ConstructionProbesTheCpu) {
   if (CpuHas(CpuFlag::MMX)) {
     EXPECT_EQ(table.blendRowKernel, BlendRowsMmx);
   }
-  if (CpuHas(OwnCpuFlag::AVX2)) {
+  if (CpuHas(CpuFlag::AVX2)) {
     EXPECT_EQ(table.bgrToPlanarKernel(), BgrToPlanarAvx2);
   }
 }
@@ -189,9 +188,9 @@ TEST(KernelSelection, ConstructionProbesTheCpu) {
 TEST(CpuFeatures, ProbeAddsBit0x80AndKeepsWhatTheSystemRuns) {
   EXPECT_EQ(probedFlags & CpuFlag::ALWAYS, CpuFlag::ALWAYS);
   const int32_t xvid = static_cast<int32_t>(check_cpu_features());
-  EXPECT_EQ(probedFlags & ~(OwnCpuFlag::AVX2 | OwnCpuFlag::SSSE3), xvid | CpuFlag::ALWAYS);
-  EXPECT_EQ((probedFlags & OwnCpuFlag::AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
-  EXPECT_EQ((probedFlags & OwnCpuFlag::SSSE3) != 0, __builtin_cpu_supports("ssse3") != 0);
+  EXPECT_EQ(probedFlags & ~(CpuFlag::AVX2 | CpuFlag::SSSE3), xvid | CpuFlag::ALWAYS);
+  EXPECT_EQ((probedFlags & CpuFlag::AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ((probedFlags & CpuFlag::SSSE3) != 0, __builtin_cpu_supports("ssse3") != 0);
   EXPECT_EQ((probedFlags & CpuFlag::SSE) != 0, __builtin_cpu_supports("sse") != 0);
   EXPECT_EQ((probedFlags & CpuFlag::SSE2) != 0, __builtin_cpu_supports("sse2") != 0);
 }
@@ -273,7 +272,7 @@ TEST(PackedToPlanar, StudioRangeColours) {
       {"BgraToPlanarAvx2", BgraToPlanarAvx2, BgraToPlanar, 4, true},
   };
   for (const Form& f : forms) {
-    if (f.needsAvx2 && !CpuHas(OwnCpuFlag::AVX2)) continue;
+    if (f.needsAvx2 && !CpuHas(CpuFlag::AVX2)) continue;
     for (const RgbToYuv& c : kColours) {
       SCOPED_TRACE(std::string(f.name) + " " + c.name);
       uint8_t yuv[3] = {};
@@ -361,9 +360,9 @@ std::vector<ToPlanarForm> ToPlanarForms() {
       {"BgrToPlanarSse2", BgrToPlanarSse2, BgrToPlanar, 3, CpuFlag::SSE2, true},
       {"BgraToPlanarSse2", BgraToPlanarSse2, BgraToPlanar, 4, CpuFlag::SSE2, true},
       {"YuyvToPlanarSse2", YuyvToPlanarSse2, YuyvToPlanar, 2, CpuFlag::SSE2, true},
-      {"BgrToPlanarAvx2", BgrToPlanarAvx2, BgrToPlanar, 3, OwnCpuFlag::AVX2, true},
-      {"BgraToPlanarAvx2", BgraToPlanarAvx2, BgraToPlanar, 4, OwnCpuFlag::AVX2, true},
-      {"YuyvToPlanarAvx2", YuyvToPlanarAvx2, YuyvToPlanar, 2, OwnCpuFlag::AVX2, true},
+      {"BgrToPlanarAvx2", BgrToPlanarAvx2, BgrToPlanar, 3, CpuFlag::AVX2, true},
+      {"BgraToPlanarAvx2", BgraToPlanarAvx2, BgraToPlanar, 4, CpuFlag::AVX2, true},
+      {"YuyvToPlanarAvx2", YuyvToPlanarAvx2, YuyvToPlanar, 2, CpuFlag::AVX2, true},
   };
 }
 
@@ -381,8 +380,8 @@ std::vector<FromPlanarForm> FromPlanarForms() {
       {"yv12_to_bgra_c", yv12_to_bgra_c, yv12_to_bgra_c, 4, 0},
       {"yv12_to_bgr_mmx", yv12_to_bgr_mmx, yv12_to_bgr_c, 3, CpuFlag::MMX},
       {"yv12_to_bgra_mmx", yv12_to_bgra_mmx, yv12_to_bgra_c, 4, CpuFlag::MMX},
-      {"PlanarToBgrAvx2", PlanarToBgrAvx2, yv12_to_bgr_c, 3, OwnCpuFlag::AVX2},
-      {"PlanarToBgraAvx2", PlanarToBgraAvx2, yv12_to_bgra_c, 4, OwnCpuFlag::AVX2},
+      {"PlanarToBgrAvx2", PlanarToBgrAvx2, yv12_to_bgr_c, 3, CpuFlag::AVX2},
+      {"PlanarToBgraAvx2", PlanarToBgraAvx2, yv12_to_bgra_c, 4, CpuFlag::AVX2},
   };
 }
 
@@ -633,9 +632,9 @@ TEST(VectorForms, PlanarToPackedMatchesTheFormItReplaces) {
       {"yv12_to_bgra_mmx vs yv12_to_bgra_c", yv12_to_bgra_mmx, yv12_to_bgra_c, yv12_to_bgra_c, 4, CpuFlag::MMX, -2,
        1},
       {"PlanarToBgrAvx2 vs yv12_to_bgr_mmx", PlanarToBgrAvx2, yv12_to_bgr_mmx, yv12_to_bgr_c, 3,
-       OwnCpuFlag::AVX2 | CpuFlag::MMX, 0, 0},
+       CpuFlag::AVX2 | CpuFlag::MMX, 0, 0},
       {"PlanarToBgraAvx2 vs yv12_to_bgra_mmx", PlanarToBgraAvx2, yv12_to_bgra_mmx, yv12_to_bgra_c, 4,
-       OwnCpuFlag::AVX2 | CpuFlag::MMX, 0, 0},
+       CpuFlag::AVX2 | CpuFlag::MMX, 0, 0},
   };
   for (const Pair& p : pairs) {
     if (!CpuHas(p.needs)) {
@@ -672,7 +671,7 @@ TEST(VectorForms, PlanarToPackedMatchesTheFormItReplaces) {
 
 // Extreme colours saturate the MMX forms' 16-bit sums; our AVX2 forms saturate alike.
 TEST(VectorForms, PlanarToPackedAvx2SaturatesLikeTheMmxForms) {
-  if (!CpuHas(OwnCpuFlag::AVX2 | CpuFlag::MMX)) GTEST_SKIP() << "no AVX2";
+  if (!CpuHas(CpuFlag::AVX2 | CpuFlag::MMX)) GTEST_SKIP() << "no AVX2";
   const int w = 32, h = 2;
   for (int bytesPerPixel : {3, 4}) {
     Planar planar(w, h, w, w / 2);
@@ -697,7 +696,7 @@ TEST(VectorForms, PlanarToPackedAvx2SaturatesLikeTheMmxForms) {
 // 16 only): the packed-to-planar ones against the plain form, the planar-to-RGB ones against
 // xvidcore's MMX forms run on a copy padded to a whole group, in the columns of the picture.
 TEST(VectorForms, Avx2FormsConvertAnyEvenWidth) {
-  if (!CpuHas(OwnCpuFlag::AVX2 | CpuFlag::MMX)) GTEST_SKIP() << "no AVX2";
+  if (!CpuHas(CpuFlag::AVX2 | CpuFlag::MMX)) GTEST_SKIP() << "no AVX2";
   std::mt19937 rng(TestSeed());
   struct ToPlanar {
     PackedKernel form, plain;

@@ -12,7 +12,6 @@
 #include "converter_sides.h"
 #include "frame_converter.h"
 #include "guarded_buffer.h"
-#include "own_cpu_flags.h"
 #include "test_seed.h"
 
 namespace {
@@ -251,8 +250,8 @@ TEST(ConverterEdges, ScalingFromOddSizesKeepsAUniformPictureUniform) {
 TEST(ConverterEdges, EveryKernelLevelConvertsPackedToPlanarLikeThePlainForms) {
   const int32_t probed = ProbeCpuFeatures();
   const int32_t sse2 = CpuFlag::MMX | CpuFlag::MMXEXT | CpuFlag::SSE | CpuFlag::SSE2;
-  const int32_t levels[] = {0, CpuFlag::MMX, CpuFlag::MMX | CpuFlag::MMXEXT, sse2, sse2 | OwnCpuFlag::SSSE3,
-                            sse2 | OwnCpuFlag::SSSE3 | OwnCpuFlag::AVX2};
+  const int32_t levels[] = {0, CpuFlag::MMX, CpuFlag::MMX | CpuFlag::MMXEXT, sse2, sse2 | CpuFlag::SSSE3,
+                            sse2 | CpuFlag::SSSE3 | CpuFlag::AVX2};
   std::mt19937 rng(TestSeed());
   for (int32_t source : {ColorSpace::BGR, ColorSpace::BGRA, ColorSpace::YUY2}) {
     for (const Side& size : {Side{0, 322, 18}, Side{0, 66, 6}, Side{0, 14, 4}, Side{0, 1920, 2}}) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cubic_kernels.h"
+#include "cpu_features.h"
 #include "guarded_buffer.h"
 #include "ipp_image.h"
 #include "linear_kernels.h"
@@ -639,10 +640,20 @@ TEST(Mirror, BadArgumentsReturnAnErrorAndWriteNothing) {
 
 std::vector<int> KernelSizes() { return {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 257}; }
 
+// The registered sets of a family that this processor runs: the plain set first.
+template <typename Set>
+std::vector<Set> RunnableSets(const frameconv::KernelFamily<const Set*>& family) {
+  std::vector<Set> sets{*family.reference};
+  for (const auto& entry : family.forms) {
+    if ((entry.requiredFeatures & ProcessorFeatures()) == entry.requiredFeatures) sets.push_back(*entry.form);
+  }
+  return sets;
+}
+
 TEST(LinearKernels, BlendRowsMatchesThePlainForm) {
   std::mt19937 rng(TestSeed());
-  imaging::LinearKernels sets[4];
-  const int setCount = imaging::AvailableLinearKernels(sets, 4);
+  const std::vector<imaging::LinearKernels> sets = RunnableSets(imaging::LinearKernelFamily());
+  const int setCount = static_cast<int>(sets.size());
   for (int count : KernelSizes()) {
     GuardedBuffer row0(count), row1(count);
     row0.FillRandom(rng);
@@ -718,8 +729,8 @@ void ExpectColumnsMatch(const char* family, const char* set, Kernel plain, Kerne
 
 TEST(LinearKernels, ColumnsMatchThePlainForm) {
   std::mt19937 rng(TestSeed());
-  imaging::LinearKernels sets[4];
-  const int setCount = imaging::AvailableLinearKernels(sets, 4);
+  const std::vector<imaging::LinearKernels> sets = RunnableSets(imaging::LinearKernelFamily());
+  const int setCount = static_cast<int>(sets.size());
   const imaging::LinearKernels plain = imaging::PlainLinearKernels();
   for (int count : KernelSizes()) {
     for (int ch : kAllChannels) {
@@ -737,8 +748,8 @@ TEST(LinearKernels, ColumnsMatchThePlainForm) {
 
 TEST(CubicKernels, RowsMatchThePlainForm) {
   std::mt19937 rng(TestSeed());
-  imaging::CubicKernels sets[4];
-  const int setCount = imaging::AvailableCubicKernels(sets, 4);
+  const std::vector<imaging::CubicKernels> sets = RunnableSets(imaging::CubicKernelFamily());
+  const int setCount = static_cast<int>(sets.size());
   for (int count : KernelSizes()) {
     GuardedBuffer rowBuffers[4] = {GuardedBuffer(count), GuardedBuffer(count), GuardedBuffer(count),
                                    GuardedBuffer(count)};
@@ -765,8 +776,8 @@ TEST(CubicKernels, RowsMatchThePlainForm) {
 
 TEST(CubicKernels, ColumnsMatchThePlainForm) {
   std::mt19937 rng(TestSeed());
-  imaging::CubicKernels sets[4];
-  const int setCount = imaging::AvailableCubicKernels(sets, 4);
+  const std::vector<imaging::CubicKernels> sets = RunnableSets(imaging::CubicKernelFamily());
+  const int setCount = static_cast<int>(sets.size());
   const imaging::CubicKernels plain = imaging::PlainCubicKernels();
   for (int count : KernelSizes()) {
     for (int ch : kAllChannels) {
@@ -783,12 +794,14 @@ TEST(CubicKernels, ColumnsMatchThePlainForm) {
 }
 
 TEST(KernelSelection, TheSelectedSetsAreTheFastestAvailable) {
-  imaging::LinearKernels linear[4];
-  const int linearCount = imaging::AvailableLinearKernels(linear, 4);
-  EXPECT_STREQ(imaging::SelectedLinearKernels().name, linear[linearCount - 1].name);
-  imaging::CubicKernels cubic[4];
-  const int cubicCount = imaging::AvailableCubicKernels(cubic, 4);
-  EXPECT_STREQ(imaging::SelectedCubicKernels().name, cubic[cubicCount - 1].name);
+  EXPECT_STREQ(imaging::SelectedLinearKernels().name, RunnableSets(imaging::LinearKernelFamily()).back().name);
+  EXPECT_STREQ(imaging::SelectedCubicKernels().name, RunnableSets(imaging::CubicKernelFamily()).back().name);
+  {
+    // The library's feature mask reaches the resize: without features the plain sets run.
+    const ScopedFeatureMask plainOnly(0);
+    EXPECT_STREQ(imaging::SelectedLinearKernels().name, "plain");
+    EXPECT_STREQ(imaging::SelectedCubicKernels().name, "plain");
+  }
   EXPECT_EQ(ippStaticInit(), ippStsNoErr);
   EXPECT_EQ(ippStaticInit(), ippStsNoErr);
 }
