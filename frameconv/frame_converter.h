@@ -11,6 +11,7 @@
 
 #include "color_kernel_table.h"
 #include "frame_format.h"
+#include "pipeline_plans.h"
 
 class CFrameConverter : public CColorKernelTable {
  public:
@@ -55,36 +56,22 @@ class CFrameConverter : public CColorKernelTable {
   uint8_t borderGray;      // every byte of a packed border, the luma of a planar border
 
  private:
-  // Which pair of layouts is converted; decided once by ApllySettings.
-  enum class Route {
-    Unsupported,
-    PlanarToPlanar,
-    PackedToPlanar,  // YUY2, BGRA or BGR into I420 or YV12
-    PlanarToPacked,  // I420 or YV12 into BGRA or BGR
-    BgraToBgra,
-    BgrToBgra,
-    BgraToBgr,
-    BgrToBgr,
-  };
-  static Route ChooseRoute(int32_t sourceLayout, int32_t targetLayout);
-
-  // The pipelines and their allocation steps (pipelines.cpp).
+  // The pipelines (pipelines.cpp): each runs the stage list chosen by ApllySettings, whose
+  // work pictures AllocatePlanWork makes.
   void ThrowNotApplied();
   void ConvertNothing();
   void ConvertDirect();
   void ConvertResize();
   void ConvertDeinterlace();
   void ConvertDeinterlaceResize();
-  bool AllocResizeBuffers();
-  bool AllocDeinterlaceBuffers();
-  bool AllocDeinterlaceResizeBuffers();
-  bool MakeWork(FrameFormat& work, bool targetSize, bool targetCode);
+  void RunPlan();
+  void RunStage(const StageStep& step);
+  bool AllocatePlanWork();
+  bool MakeWork(FrameFormat& work, bool targetSize, int32_t code);
+  const FrameFormat& Record(Picture picture) const;
 
   // The stages (stages.cpp).
   void ToPlanar(const FrameFormat& in, const FrameFormat& out);
-  // ToPlanar into a work picture, whose odd edge the kernels leave out: it takes its
-  // neighbour's luma, so that later stages never see bytes no stage wrote.
-  void ToPlanarWork(const FrameFormat& in, const FrameFormat& work);
   void FromPlanar(const FrameFormat& in, const FrameFormat& out);
   void PlanarCopy(const FrameFormat& in, const FrameFormat& out);
   void ResizeBgra(const FrameFormat& in, const FrameFormat& out);
@@ -100,5 +87,5 @@ class CFrameConverter : public CColorKernelTable {
   void DeinterlacePlanar(const FrameFormat& in, const FrameFormat& out);
   int32_t InterpolationCode() const;
 
-  Route route_ = Route::Unsupported;
+  PipelinePlan plan_;  // the stages of the chosen pipeline for the pair of layouts
 };

@@ -44,11 +44,6 @@ void CFrameConverter::ToPlanar(const FrameFormat& in, const FrameFormat& out) {
   endMmxHook();
 }
 
-void CFrameConverter::ToPlanarWork(const FrameFormat& in, const FrameFormat& work) {
-  ToPlanar(in, work);
-  RepeatUnpairedLumaEdges(work);
-}
-
 void CFrameConverter::FromPlanar(const FrameFormat& in, const FrameFormat& out) {
   PackedKernel slot = nullptr;
   PackedKernel plain = nullptr;
