@@ -62,23 +62,6 @@ struct Planar {
   GuardedBuffer y, u, v;
 };
 
-// Largest and smallest difference a - b over two equally sized buffers.
-struct DiffRange {
-  int low = 0, high = 0;
-  size_t count = 0;  // bytes that differ
-};
-DiffRange Compare(const uint8_t* a, const uint8_t* b, size_t size) {
-  DiffRange range;
-  for (size_t i = 0; i < size; ++i) {
-    const int d = int(a[i]) - int(b[i]);
-    if (d == 0) continue;
-    ++range.count;
-    range.low = std::min(range.low, d);
-    range.high = std::max(range.high, d);
-  }
-  return range;
-}
-
 std::string SizeText(int w, int h, int flip) {
   return std::to_string(w) + "x" + std::to_string(h) + (flip ? " flipped" : "");
 }
@@ -559,115 +542,8 @@ TEST(PlanarToPacked, GrayPixelsOfThePlainForms) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Every CPU-specific form against the form whose bytes it must give, on random pictures
-
-struct Size {
-  int w, h;
-};
-const Size kSizes[] = {{2, 2},   {6, 4},    {14, 6},   {16, 2},   {18, 8},   {30, 4},  {32, 6},
-                       {34, 10}, {46, 2},   {48, 6},   {62, 8},   {64, 4},   {66, 6},  {98, 12},
-                       {130, 8}, {321, 17}, {352, 31}, {640, 16}, {722, 10}, {1920, 4}};
-
-// The packed-to-planar forms: the same bytes as the plain form, except xvidcore's MMX forms
-// of BGR and BGRA, which round where the plain forms truncate: measured, each of their
-// bytes is the plain form's or one more.
-TEST(VectorForms, PackedToPlanarMatchesThePlainForm) {
-  std::mt19937 rng(TestSeed());
-  for (const ToPlanarForm& f : ToPlanarForms()) {
-    if (f.kernel == f.plain) continue;
-    if (!CpuHas(f.needs)) {
-      std::printf("%s not run: the CPU lacks it\n", f.name);
-      continue;
-    }
-    DiffRange worst;
-    for (const Size& s : kSizes) {
-      for (int flip : {0, 1}) {
-        SCOPED_TRACE(std::string(f.name) + " " + SizeText(s.w, s.h, flip));
-        const int stride = s.w * f.bytesPerPixel;  // tight: the leftover path runs
-        GuardedBuffer packed(static_cast<size_t>(stride) * s.h);
-        packed.FillRandom(rng);
-        Planar viaForm(s.w, s.h, s.w, s.w / 2), viaPlain(s.w, s.h, s.w, s.w / 2);
-        viaForm.FillRandom(rng);
-        viaPlain.CopyFrom(viaForm);
-        CColorKernelTable::PackedConvert(packed.data(), stride, viaForm.y.data(), viaForm.u.data(),
-                                         viaForm.v.data(), s.w, s.w / 2, s.w, s.h, flip, f.kernel, f.plain,
-                                         f.bytesPerPixel, PackedDirection::ToPlanar);
-        emms_mmx();
-        CColorKernelTable::PackedConvert(packed.data(), stride, viaPlain.y.data(), viaPlain.u.data(),
-                                         viaPlain.v.data(), s.w, s.w / 2, s.w, s.h, flip, f.plain, f.plain,
-                                         f.bytesPerPixel, PackedDirection::ToPlanar);
-        for (const auto& [a, b] : {std::pair{&viaForm.y, &viaPlain.y}, std::pair{&viaForm.u, &viaPlain.u},
-                                   std::pair{&viaForm.v, &viaPlain.v}}) {
-          const DiffRange d = Compare(a->data(), b->data(), a->size());
-          if (f.sameBytesAsPlain) {
-            EXPECT_EQ(d.count, 0u);
-          } else {
-            EXPECT_GE(d.low, 0);
-            EXPECT_LE(d.high, 1);
-          }
-          worst.low = std::min(worst.low, d.low);
-          worst.high = std::max(worst.high, d.high);
-          worst.count += d.count;
-        }
-      }
-    }
-    std::printf("%s minus plain: %zu bytes differ, by %d to %d\n", f.name, worst.count, worst.low, worst.high);
-  }
-}
-
-// The planar-to-RGB forms. xvidcore's MMX forms compute with 6 fractional bits against the
-// plain form's 13: measured, a colour byte differs from the plain form's by -2 to +1 (the
-// fourth byte of BGRA is 0 in both). Our AVX2 forms give exactly the MMX forms' bytes.
-TEST(VectorForms, PlanarToPackedMatchesTheFormItReplaces) {
-  std::mt19937 rng(TestSeed());
-  struct Pair {
-    const char* name;
-    PackedKernel form, reference, plain;
-    int bytesPerPixel;
-    int32_t needs;
-    int low, high;  // allowed range of form minus reference
-  };
-  const Pair pairs[] = {
-      {"yv12_to_bgr_mmx vs yv12_to_bgr_c", yv12_to_bgr_mmx, yv12_to_bgr_c, yv12_to_bgr_c, 3, CpuFlag::MMX, -2, 1},
-      {"yv12_to_bgra_mmx vs yv12_to_bgra_c", yv12_to_bgra_mmx, yv12_to_bgra_c, yv12_to_bgra_c, 4, CpuFlag::MMX, -2,
-       1},
-      {"PlanarToBgrAvx2 vs yv12_to_bgr_mmx", PlanarToBgrAvx2, yv12_to_bgr_mmx, yv12_to_bgr_c, 3,
-       CpuFlag::AVX2 | CpuFlag::MMX, 0, 0},
-      {"PlanarToBgraAvx2 vs yv12_to_bgra_mmx", PlanarToBgraAvx2, yv12_to_bgra_mmx, yv12_to_bgra_c, 4,
-       CpuFlag::AVX2 | CpuFlag::MMX, 0, 0},
-  };
-  for (const Pair& p : pairs) {
-    if (!CpuHas(p.needs)) {
-      std::printf("%s not run: the CPU lacks it\n", p.name);
-      continue;
-    }
-    DiffRange worst;
-    for (const Size& s : kSizes) {
-      for (int flip : {0, 1}) {
-        SCOPED_TRACE(std::string(p.name) + " " + SizeText(s.w, s.h, flip));
-        const int stride = s.w * p.bytesPerPixel;
-        Planar planar(s.w, s.h, s.w, s.w / 2);
-        planar.FillRandom(rng);
-        GuardedBuffer viaForm(static_cast<size_t>(stride) * s.h), viaReference(static_cast<size_t>(stride) * s.h);
-        viaForm.FillRandom(rng);
-        std::memcpy(viaReference.data(), viaForm.data(), viaForm.size());
-        CColorKernelTable::PackedConvert(viaForm.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(),
-                                         s.w, s.w / 2, s.w, s.h, flip, p.form, p.plain, p.bytesPerPixel, PackedDirection::FromPlanar);
-        CColorKernelTable::PackedConvert(viaReference.data(), stride, planar.y.data(), planar.u.data(),
-                                         planar.v.data(), s.w, s.w / 2, s.w, s.h, flip, p.reference, p.plain,
-                                         p.bytesPerPixel, PackedDirection::FromPlanar);
-        emms_mmx();
-        const DiffRange d = Compare(viaForm.data(), viaReference.data(), viaForm.size());
-        EXPECT_GE(d.low, p.low);
-        EXPECT_LE(d.high, p.high);
-        worst.low = std::min(worst.low, d.low);
-        worst.high = std::max(worst.high, d.high);
-        worst.count += d.count;
-      }
-    }
-    std::printf("%s: %zu bytes differ, by %d to %d\n", p.name, worst.count, worst.low, worst.high);
-  }
-}
+// Properties of our vector forms beyond agreement with the reference (which
+// kernel_forms_test checks for every registered form)
 
 // Extreme colours saturate the MMX forms' 16-bit sums; our AVX2 forms saturate alike.
 TEST(VectorForms, PlanarToPackedAvx2SaturatesLikeTheMmxForms) {
@@ -749,45 +625,6 @@ TEST(VectorForms, Avx2FormsConvertAnyEvenWidth) {
             EXPECT_EQ(std::memcmp(out.data() + row * stride, reference.data() + row * wideStride, stride), 0)
                 << "row " << row;
           }
-        }
-      }
-    }
-  }
-}
-
-// The planar copies, called directly with any width and height (odd ones included), padded
-// strides on both sides, with and without flip.
-TEST(VectorForms, PlanarCopyFormsMatchThePlainCopy) {
-  std::mt19937 rng(TestSeed());
-  struct Form {
-    const char* name;
-    PlanarCopyKernel kernel;
-    int32_t needs;
-  };
-  const Form forms[] = {{"yv12_to_yv12_mmx", yv12_to_yv12_mmx, CpuFlag::MMX},
-                        {"yv12_to_yv12_xmm", yv12_to_yv12_xmm, CpuFlag::MMXEXT},
-                        {"PlanarCopyRows", PlanarCopyRows, 0}};
-  const Size sizes[] = {{2, 2}, {3, 3}, {15, 7}, {17, 9}, {63, 5}, {64, 4}, {65, 6}, {130, 3}, {321, 241}, {640, 8}};
-  for (const Form& f : forms) {
-    if (!CpuHas(f.needs)) continue;
-    for (const Size& s : sizes) {
-      for (int pad : {0, 7}) {
-        for (int flip : {0, 1}) {
-          SCOPED_TRACE(std::string(f.name) + " " + SizeText(s.w, s.h, flip) + " pad " + std::to_string(pad));
-          const int yStride = s.w + pad, uvStride = s.w / 2 + pad;
-          Planar in(s.w, s.h, yStride + 3, uvStride + 3);
-          in.FillRandom(rng);
-          Planar viaForm(s.w, s.h, yStride, uvStride), viaPlain(s.w, s.h, yStride, uvStride);
-          viaForm.FillRandom(rng);
-          viaPlain.CopyFrom(viaForm);
-          f.kernel(viaForm.y.data(), viaForm.u.data(), viaForm.v.data(), yStride, uvStride, in.y.data(),
-                   in.u.data(), in.v.data(), in.yStride, in.uvStride, s.w, s.h, flip);
-          emms_mmx();
-          yv12_to_yv12_c(viaPlain.y.data(), viaPlain.u.data(), viaPlain.v.data(), yStride, uvStride, in.y.data(),
-                         in.u.data(), in.v.data(), in.yStride, in.uvStride, s.w, s.h, flip);
-          EXPECT_TRUE(viaForm.y.Equals(viaPlain.y));
-          EXPECT_TRUE(viaForm.u.Equals(viaPlain.u));
-          EXPECT_TRUE(viaForm.v.Equals(viaPlain.v));
         }
       }
     }
