@@ -16,8 +16,8 @@ namespace {
 // without a lock (a second initialisation is harmless).
 std::atomic<bool> imagePrimitivesInitialised{false};
 
-// The group of pixels xvidcore's vector forms work on.
-constexpr int kVectorGroup = 16;
+// Vector forms convert whole groups of this many pixels (a multiple of every form's step).
+constexpr int kVectorGroup = kPaddedTailPixels;
 
 }  // namespace
 

@@ -49,8 +49,8 @@ class CColorKernelTable {
 
   // Runs one packed conversion in `direction` on the even part of the picture: an odd last
   // column or row keeps its bytes, and a width or height below 2 converts nothing. When
-  // slotKernel is a vector form (differs from plainKernel) it gets only whole groups of 16
-  // columns in place; the remaining (< 16) columns of each row pair go through the same form
+  // slotKernel is a vector form (differs from plainKernel) it gets only whole groups of 32
+  // columns in place; the remaining (< 32) columns of each row pair go through the same form
   // in a padded temporary row, so that no form reads or writes past the picture's rows and
   // every column gets the same arithmetic. With flip and an odd height the packed picture's
   // row shown last is the one left out, so every converted row keeps its displayed place.

@@ -4,7 +4,6 @@
 
 #include <immintrin.h>
 
-#include "packed_to_planar.h"
 #include "row_pairs.h"
 
 namespace {
@@ -113,19 +112,17 @@ inline void ConvertStep(const Pixels32& top, const Pixels32& bottom, uint8_t* yT
 void BgrToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
                      int uvStride, int width, int height, int flip) {
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 3};
-  const int done = ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
+  ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
     ConvertStep(LoadBgr(at.packedTop), LoadBgr(at.packedBottom), at.yTop, at.yBottom, at.u, at.v);
   });
-  ConvertRest(BgrToPlanar, picture, done, width);
 }
 
 void BgraToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
                       int uvStride, int width, int height, int flip) {
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 4};
-  const int done = ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
+  ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
     ConvertStep(LoadBgra(at.packedTop), LoadBgra(at.packedBottom), at.yTop, at.yBottom, at.u, at.v);
   });
-  ConvertRest(BgraToPlanar, picture, done, width);
 }
 
 void YuyvToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
@@ -135,7 +132,7 @@ void YuyvToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
   // stores, where one permute puts their quarters in order.
   const __m256i lowBytes = _mm256_set1_epi16(0xFF);
   const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  const int done = ForEachColumnGroup<32>(picture, width, [&](const RowPair& at) {
+  ForEachColumnGroup<32>(picture, width, [&](const RowPair& at) {
     const __m256i* t = reinterpret_cast<const __m256i*>(at.packedTop);
     const __m256i* b = reinterpret_cast<const __m256i*>(at.packedBottom);
     const __m256i t0 = _mm256_loadu_si256(t), t1 = _mm256_loadu_si256(t + 1);
@@ -154,5 +151,4 @@ void YuyvToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at.u), _mm256_castsi256_si128(ordered));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at.v), _mm256_extracti128_si256(ordered, 1));
   });
-  ConvertRest(YuyvToPlanar, picture, done, width);
 }

@@ -2,7 +2,6 @@
 
 #include <emmintrin.h>
 
-#include "packed_to_planar.h"
 #include "row_pairs.h"
 
 namespace {
@@ -84,19 +83,17 @@ constexpr int kStep = 8;
 void BgrToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
                      int uvStride, int width, int height, int flip) {
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 3};
-  const int done = ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
+  ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
     ConvertStep(LoadBgr(at.packedTop), LoadBgr(at.packedBottom), at.yTop, at.yBottom, at.u, at.v);
   });
-  ConvertRest(BgrToPlanar, picture, done, width);
 }
 
 void BgraToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
                       int uvStride, int width, int height, int flip) {
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 4};
-  const int done = ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
+  ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
     ConvertStep(LoadBgra(at.packedTop), LoadBgra(at.packedBottom), at.yTop, at.yBottom, at.u, at.v);
   });
-  ConvertRest(BgraToPlanar, picture, done, width);
 }
 
 void YuyvToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
@@ -104,7 +101,7 @@ void YuyvToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 2};
   // 16 pixels (32 packed bytes) of two rows a step.
   const __m128i lowBytes = _mm_set1_epi16(0xFF);
-  const int done = ForEachColumnGroup<16>(picture, width, [&](const RowPair& at) {
+  ForEachColumnGroup<16>(picture, width, [&](const RowPair& at) {
     const __m128i* t = reinterpret_cast<const __m128i*>(at.packedTop);
     const __m128i* b = reinterpret_cast<const __m128i*>(at.packedBottom);
     const __m128i t0 = _mm_loadu_si128(t), t1 = _mm_loadu_si128(t + 1);
@@ -120,5 +117,4 @@ void YuyvToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at.u), uv);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at.v), _mm_srli_si128(uv, 8));
   });
-  ConvertRest(YuyvToPlanar, picture, done, width);
 }

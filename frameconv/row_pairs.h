@@ -1,6 +1,5 @@
 // The walk every packed conversion shares: a packed picture and its 4:2:0 planes taken two
-// rows at a time, the packed rows from the bottom up with flip, and the columns a vector form
-// leaves for another form.
+// rows at a time, the packed rows from the bottom up with flip, the columns in whole groups.
 #pragma once
 
 #include <cstddef>
@@ -52,14 +51,6 @@ void ForEachRowPair(const PackedPicture& picture, Step step) {
   for (int row = 0; row + 1 < picture.height; row += 2) step(RowPairAt(picture, row));
 }
 
-// Converts the columns from `done` to `width` with `kernel` (when a pair of columns is left).
-inline void ConvertRest(PackedKernel kernel, const PackedPicture& picture, int done, int width) {
-  if (done + 1 >= width) return;
-  kernel(picture.packed + static_cast<ptrdiff_t>(picture.bytesPerPixel) * done, picture.packedStride,
-         picture.y + done, picture.u + done / 2, picture.v + done / 2, picture.yStride, picture.uvStride,
-         width - done, picture.height, picture.flip ? 1 : 0);
-}
-
 // The row pair advanced to column `col` (bytes per pixel from the picture).
 inline RowPair RowPairColumn(const RowPair& rows, int col, int bytesPerPixel) {
   const ptrdiff_t packedOffset = static_cast<ptrdiff_t>(col) * bytesPerPixel;
@@ -68,7 +59,8 @@ inline RowPair RowPairColumn(const RowPair& rows, int col, int bytesPerPixel) {
 }
 
 // Calls step(rows) at every whole group of kGroup columns of every row pair, each RowPair
-// advanced to its group; returns the columns so covered. The rest is for another form.
+// advanced to its group; returns the columns so covered. Columns after the last whole group
+// are left: PackedConvert runs them through a padded row.
 template <int kGroup, typename Step>
 int ForEachColumnGroup(const PackedPicture& picture, int width, Step step) {
   const int grouped = (width / kGroup) * kGroup;

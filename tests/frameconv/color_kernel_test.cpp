@@ -453,7 +453,7 @@ TEST(PackedConvert, FlipPairsTheFirstPlanarRowWithTheLastPackedRow) {
   }
 }
 
-// A vector form gets whole groups of 16 columns only, also when the packed rows are long
+// A vector form gets whole groups of 32 columns only, also when the packed rows are long
 // enough for a last whole group: the planar rows are not, and writing a whole group there
 // would run past the planes. The rest of each row goes through the same form in a padded
 // row, so every column has the bytes the form gives it in a picture wide enough for it.
@@ -464,7 +464,7 @@ TEST(PackedConvert, VectorFormsStayInsideTightPlanarRows) {
     for (const ToPlanarForm& f : ToPlanarForms()) {
       if (!CpuHas(f.needs) || f.kernel == f.plain) continue;
       SCOPED_TRACE(std::string(f.name) + " width " + std::to_string(w));
-      const int padded = 16 * ((w + 15) / 16);
+      const int padded = kPaddedTailPixels * ((w + kPaddedTailPixels - 1) / kPaddedTailPixels);
       const int stride = f.bytesPerPixel * padded;  // room for a last whole group
       GuardedBuffer packed(static_cast<size_t>(stride) * h);
       packed.FillRandom(rng);
@@ -563,69 +563,6 @@ TEST(VectorForms, PlanarToPackedAvx2SaturatesLikeTheMmxForms) {
                                                                   planar.u.data(), planar.v.data(), w, w / 2, w, h, 0);
         emms_mmx();
         ASSERT_TRUE(a.Equals(b)) << "luma " << luma << " chroma " << chroma << " bytes " << bytesPerPixel;
-      }
-    }
-  }
-}
-
-// Our AVX2 forms take any even width themselves (PackedConvert hands them whole groups of
-// 16 only): the packed-to-planar ones against the plain form, the planar-to-RGB ones against
-// xvidcore's MMX forms run on a copy padded to a whole group, in the columns of the picture.
-TEST(VectorForms, Avx2FormsConvertAnyEvenWidth) {
-  if (!CpuHas(CpuFlag::AVX2 | CpuFlag::MMX)) GTEST_SKIP() << "no AVX2";
-  std::mt19937 rng(TestSeed());
-  struct ToPlanar {
-    PackedKernel form, plain;
-    int bytesPerPixel;
-  };
-  struct FromPlanar {
-    PackedKernel form, mmx;
-    int bytesPerPixel;
-  };
-  const ToPlanar toPlanar[] = {{BgrToPlanarAvx2, BgrToPlanar, 3}, {BgraToPlanarAvx2, BgraToPlanar, 4}};
-  const FromPlanar fromPlanar[] = {{PlanarToBgrAvx2, yv12_to_bgr_mmx, 3}, {PlanarToBgraAvx2, yv12_to_bgra_mmx, 4}};
-  for (int w : {2, 4, 18, 34, 50, 66, 94, 322}) {
-    for (int h : {2, 6}) {
-      for (int flip : {0, 1}) {
-        for (const ToPlanar& f : toPlanar) {
-          SCOPED_TRACE("to planar, bytes " + std::to_string(f.bytesPerPixel) + " " + SizeText(w, h, flip));
-          GuardedBuffer packed(static_cast<size_t>(w) * f.bytesPerPixel * h);
-          packed.FillRandom(rng);
-          // Half the pictures hold only 0 and 255, the ends of every 16-bit range.
-          if (rng() & 1) {
-            for (size_t i = 0; i < packed.size(); ++i) packed[i] = (packed[i] & 1) ? 255 : 0;
-          }
-          Planar a(w, h, w, w / 2), b(w, h, w, w / 2);
-          a.FillRandom(rng);
-          b.CopyFrom(a);
-          f.form(packed.data(), w * f.bytesPerPixel, a.y.data(), a.u.data(), a.v.data(), w, w / 2, w, h, flip);
-          f.plain(packed.data(), w * f.bytesPerPixel, b.y.data(), b.u.data(), b.v.data(), w, w / 2, w, h, flip);
-          EXPECT_TRUE(a.y.Equals(b.y));
-          EXPECT_TRUE(a.u.Equals(b.u));
-          EXPECT_TRUE(a.v.Equals(b.v));
-        }
-        for (const FromPlanar& f : fromPlanar) {
-          SCOPED_TRACE("from planar, bytes " + std::to_string(f.bytesPerPixel) + " " + SizeText(w, h, flip));
-          const int padded = (w + 15) & ~15;
-          Planar tight(w, h, w, w / 2), wide(padded, h, padded, padded / 2);
-          tight.FillRandom(rng);
-          wide.FillRandom(rng);
-          for (int row = 0; row < h; ++row) std::memcpy(wide.y.data() + row * padded, tight.y.data() + row * w, w);
-          for (int row = 0; row < h / 2; ++row) {
-            std::memcpy(wide.u.data() + row * padded / 2, tight.u.data() + row * w / 2, w / 2);
-            std::memcpy(wide.v.data() + row * padded / 2, tight.v.data() + row * w / 2, w / 2);
-          }
-          const int stride = w * f.bytesPerPixel, wideStride = padded * f.bytesPerPixel;
-          GuardedBuffer out(static_cast<size_t>(stride) * h), reference(static_cast<size_t>(wideStride) * h);
-          f.form(out.data(), stride, tight.y.data(), tight.u.data(), tight.v.data(), w, w / 2, w, h, flip);
-          f.mmx(reference.data(), wideStride, wide.y.data(), wide.u.data(), wide.v.data(), padded, padded / 2, padded,
-                h, flip);
-          emms_mmx();
-          for (int row = 0; row < h; ++row) {
-            EXPECT_EQ(std::memcmp(out.data() + row * stride, reference.data() + row * wideStride, stride), 0)
-                << "row " << row;
-          }
-        }
       }
     }
   }
