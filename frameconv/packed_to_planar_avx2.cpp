@@ -9,7 +9,7 @@
 namespace {
 
 // Pixels of one row converted per step.
-constexpr int kStep = 16;
+constexpr int kStep = 32;
 
 // 16 pixels as two vectors of 32-bit pixels (B, G, R, x), pixels 0-7 and 8-15.
 struct Pixels32 {
@@ -81,30 +81,37 @@ inline __m256i BlockChroma(__m256i sumsLow, __m256i sumsHigh) {
   return _mm256_add_epi16(_mm256_packs_epi32(blocks(sumsLow), blocks(sumsHigh)), _mm256_set1_epi16(128));
 }
 
-// Converts 16 pixels of two rows: 16 luma bytes into each luma row, 8 bytes of U and V.
-inline void ConvertStep(const Pixels32& top, const Pixels32& bottom, uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
-                        uint8_t* v) {
-  // Luma: packing the two rows gives 4-pixel groups in the order [T0 T2 B0 B2 | T1 T3 B1 B3].
-  const __m256i luma = _mm256_packus_epi16(Luma(top), Luma(bottom));
-  const __m256i lumaRows = _mm256_permutevar8x32_epi32(luma, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(lumaRows));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(lumaRows, 1));
+// Luma of 32 pixels of one row, given as two halves of 16. Each half's lanes are in the
+// order [0-3, 8-11 | 4-7, 12-15]; after packing, one permute puts the 4-pixel groups in order.
+inline void StoreLuma(const Pixels32 (&row)[2], uint8_t* out) {
+  const __m256i luma = _mm256_packus_epi16(Luma(row[0]), Luma(row[1]));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_permutevar8x32_epi32(luma, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+}
 
-  const __m256i sumsLow = _mm256_add_epi16(PairSums(top.low), PairSums(bottom.low));
-  const __m256i sumsHigh = _mm256_add_epi16(PairSums(top.high), PairSums(bottom.high));
-  // Bytes [U0 V0 U1 V1 U4 V4 U5 V5 | U2 V2 U3 V3 U6 V6 U7 V7] in each lane's low half: one
-  // byte shuffle per lane separates U and V, one permute puts the halves in order.
-  const __m256i uvBytes = _mm256_packus_epi16(BlockChroma(sumsLow, sumsHigh), _mm256_setzero_si256());
-  const __m256i split = _mm256_shuffle_epi8(uvBytes, _mm256_setr_epi8(0, 2, 4, 6, 1, 3, 5, 7, -1, -1, -1, -1, -1, -1,
-                                                                      -1, -1, 0, 2, 4, 6, 1, 3, 5, 7, -1, -1, -1,
-                                                                      -1, -1, -1, -1, -1));
-  // 32-bit units: [U0 U1 U4 U5] [V0 V1 V4 V5] - - | [U2 U3 U6 U7] [V2 V3 V6 V7] - -
-  const __m256i ordered = _mm256_permutevar8x32_epi32(split, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
-  // [U0 U1 U4 U5][U2 U3 U6 U7][V0 V1 V4 V5][V2 V3 V6 V7]: 16-bit pairs still interleaved.
-  const __m128i quads = _mm256_castsi256_si128(ordered);
-  const __m128i uv = _mm_shuffle_epi8(quads, _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uv);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_unpackhi_epi64(uv, uv));
+// U and V of the 8 blocks of 16 pixels of two rows (the layout of BlockChroma).
+inline __m256i ChromaOf(const Pixels32& top, const Pixels32& bottom) {
+  return BlockChroma(_mm256_add_epi16(PairSums(top.low), PairSums(bottom.low)),
+                     _mm256_add_epi16(PairSums(top.high), PairSums(bottom.high)));
+}
+
+// Converts 32 pixels of two rows, given as two halves of 16: 32 luma bytes into each luma
+// row, 16 bytes of U and of V.
+inline void ConvertStep(const Pixels32 (&top)[2], const Pixels32 (&bottom)[2], uint8_t* yTop, uint8_t* yBottom,
+                        uint8_t* u, uint8_t* v) {
+  StoreLuma(top, yTop);
+  StoreLuma(bottom, yBottom);
+  // Bytes per lane: [U0 V0 U1 V1 U4 V4 U5 V5 U8 V8 U9 V9 U12 V12 U13 V13 | U2 V2 U3 V3 ...]; the
+  // shuffle puts each lane's U before its V, so that the U and V pairs of the two lanes
+  // interleave into U0-U15 and V0-V15.
+  const __m256i bytes = _mm256_packus_epi16(ChromaOf(top[0], bottom[0]), ChromaOf(top[1], bottom[1]));
+  const __m256i split = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13,
+                                                                    15, 0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11,
+                                                                    13, 15));
+  const __m128i low = _mm256_castsi256_si128(split);
+  const __m128i high = _mm256_extracti128_si256(split, 1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_unpacklo_epi16(low, high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_unpackhi_epi16(low, high));
 }
 
 }  // namespace
@@ -113,7 +120,9 @@ void BgrToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, 
                      int uvStride, int width, int height, int flip) {
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 3};
   ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
-    ConvertStep(LoadBgr(at.packedTop), LoadBgr(at.packedBottom), at.yTop, at.yBottom, at.u, at.v);
+    const Pixels32 top[2] = {LoadBgr(at.packedTop), LoadBgr(at.packedTop + 48)};
+    const Pixels32 bottom[2] = {LoadBgr(at.packedBottom), LoadBgr(at.packedBottom + 48)};
+    ConvertStep(top, bottom, at.yTop, at.yBottom, at.u, at.v);
   });
 }
 
@@ -121,7 +130,9 @@ void BgraToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
                       int uvStride, int width, int height, int flip) {
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 4};
   ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
-    ConvertStep(LoadBgra(at.packedTop), LoadBgra(at.packedBottom), at.yTop, at.yBottom, at.u, at.v);
+    const Pixels32 top[2] = {LoadBgra(at.packedTop), LoadBgra(at.packedTop + 64)};
+    const Pixels32 bottom[2] = {LoadBgra(at.packedBottom), LoadBgra(at.packedBottom + 64)};
+    ConvertStep(top, bottom, at.yTop, at.yBottom, at.u, at.v);
   });
 }
 
