@@ -1,25 +1,25 @@
-// Speed of the kernel table's colour conversions (the forms the table selects on this CPU,
-// called as the pipelines call them, through PackedConvert and the MMX-state hook) beside
-// xvidcore's own forms, libyuv's conversions and a memcpy of the packed frame, all
-// single-threaded, at 1920 x 1080 and 640 x 480. After the runs it prints the ratios.
+// Speed of every registered form of the converter's kernel families that this processor runs
+// (called as the pipelines call them: packed conversions through PackedConvert, then the
+// MMX-state hook) beside libyuv's counterpart, single-threaded, at 1920 x 1080 and 640 x 480.
+// The forms come from the same registry tables that selection and kernel_forms_test walk.
+// After the runs it prints each form's time over libyuv's. Pin it to one core:
+//
+//   taskset -c 2 build/release/bench/color_kernel_bench [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
 #include <libyuv/convert.h>
 #include <libyuv/convert_argb.h>
-#include <libyuv/convert_from.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "color_kernel_table.h"
 #include "cpu_features.h"
-#include "own_cpu_flags.h"
-#include "packed_to_planar.h"
+#include "kernel_families.h"
 #include "xvid_kernels.h"
 
 namespace {
@@ -46,185 +46,172 @@ struct Frames {
   std::vector<uint8_t> y, u, v, packed;
 };
 
-const CColorKernelTable& Table() {
-  static const CColorKernelTable table;
-  return table;
+struct Size {
+  int width, height;
+};
+
+// libyuv's counterpart of a family on a frame; every packed picture is bottom-up (flip).
+using LibyuvCall = std::function<void(Frames&)>;
+
+struct PackedFamily {
+  const frameconv::KernelFamily<PackedKernel>& family;
+  int bytesPerPixel;
+  PackedDirection direction;
+  LibyuvCall libyuv;
+};
+
+std::vector<PackedFamily> PackedFamilies() {
+  return {
+      {frameconv::BgrToPlanarFamily(), 3, PackedDirection::ToPlanar,
+       [](Frames& f) {
+         libyuv::RGB24ToI420(f.packed.data(), f.packedStride, f.y.data(), f.width, f.u.data(), f.width / 2,
+                             f.v.data(), f.width / 2, f.width, -f.height);
+       }},
+      {frameconv::BgraToPlanarFamily(), 4, PackedDirection::ToPlanar,
+       [](Frames& f) {
+         libyuv::ARGBToI420(f.packed.data(), f.packedStride, f.y.data(), f.width, f.u.data(), f.width / 2,
+                            f.v.data(), f.width / 2, f.width, -f.height);
+       }},
+      {frameconv::YuyvToPlanarFamily(), 2, PackedDirection::ToPlanar,
+       [](Frames& f) {
+         libyuv::YUY2ToI420(f.packed.data(), f.packedStride, f.y.data(), f.width, f.u.data(), f.width / 2,
+                            f.v.data(), f.width / 2, f.width, -f.height);
+       }},
+      {frameconv::PlanarToBgrFamily(), 3, PackedDirection::FromPlanar,
+       [](Frames& f) {
+         libyuv::I420ToRGB24(f.y.data(), f.width, f.u.data(), f.width / 2, f.v.data(), f.width / 2, f.packed.data(),
+                             f.packedStride, f.width, -f.height);
+       }},
+      {frameconv::PlanarToBgraFamily(), 4, PackedDirection::FromPlanar,
+       [](Frames& f) {
+         libyuv::I420ToARGB(f.y.data(), f.width, f.u.data(), f.width / 2, f.v.data(), f.width / 2, f.packed.data(),
+                            f.packedStride, f.width, -f.height);
+       }},
+  };
 }
 
-int Width(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
-int Height(const benchmark::State& state) { return static_cast<int>(state.range(1)); }
+bool RunsHere(int32_t features) { return (ProcessorFeatures() & features) == features; }
 
-// Top-down planar into bottom-up packed, or bottom-up packed into top-down planar: flip 1.
-void RunPacked(benchmark::State& state, PackedKernel kernel, PackedKernel plain, int bytesPerPixel) {
-  Frames f(Width(state), Height(state), bytesPerPixel);
+void RunPacked(benchmark::State& state, const PackedFamily& f, PackedKernel kernel, Size s) {
+  Frames frames(s.width, s.height, f.bytesPerPixel);
+  const EndMmxFunction endMmx = frameconv::EndMmxFamily().Select(ProcessorFeatures());
   for (auto _ : state) {
-    CColorKernelTable::PackedConvert(f.packed.data(), f.packedStride, f.y.data(), f.u.data(), f.v.data(), f.width,
-                                     f.width / 2, f.width, f.height, 1, kernel, plain, bytesPerPixel);
-    Table().endMmxHook();
-    benchmark::DoNotOptimize(f.packed.data());
-    benchmark::DoNotOptimize(f.y.data());
+    CColorKernelTable::PackedConvert(frames.packed.data(), frames.packedStride, frames.y.data(), frames.u.data(),
+                                     frames.v.data(), frames.width, frames.width / 2, frames.width, frames.height, 1,
+                                     kernel, f.family.reference, f.bytesPerPixel, f.direction);
+    endMmx();
     benchmark::ClobberMemory();
   }
 }
 
-void RunMemcpy(benchmark::State& state, int bytesPerPixel) {
-  const std::vector<uint8_t> src = MakeBytes(static_cast<size_t>(Width(state)) * Height(state) * bytesPerPixel, 5);
-  std::vector<uint8_t> dst(src.size());
+void RunLibyuv(benchmark::State& state, const LibyuvCall& call, int bytesPerPixel, Size s) {
+  Frames frames(s.width, s.height, bytesPerPixel);
   for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size());
-    benchmark::DoNotOptimize(dst.data());
+    call(frames);
     benchmark::ClobberMemory();
   }
 }
 
-// --- I420 (top-down) to BGRA (bottom-up)
-void BM_ToBgra_Ours(benchmark::State& s) { RunPacked(s, Table().planarToBgraKernel(), yv12_to_bgra_c, 4); }
-void BM_ToBgra_XvidMmx(benchmark::State& s) { RunPacked(s, yv12_to_bgra_mmx, yv12_to_bgra_c, 4); }
-void BM_ToBgra_XvidC(benchmark::State& s) { RunPacked(s, yv12_to_bgra_c, yv12_to_bgra_c, 4); }
-void BM_ToBgra_Libyuv(benchmark::State& s) {
-  Frames f(Width(s), Height(s), 4);
-  for (auto _ : s) {
-    libyuv::I420ToARGB(f.y.data(), f.width, f.u.data(), f.width / 2, f.v.data(), f.width / 2, f.packed.data(),
-                       f.packedStride, f.width, -f.height);
-    benchmark::DoNotOptimize(f.packed.data());
-    benchmark::ClobberMemory();
-  }
-}
-void BM_ToBgra_Memcpy(benchmark::State& s) { RunMemcpy(s, 4); }
-
-// --- BGR (bottom-up) to I420 (top-down)
-void BM_FromBgr_Ours(benchmark::State& s) { RunPacked(s, Table().bgrToPlanarKernel(), BgrToPlanar, 3); }
-void BM_FromBgr_XvidMmx(benchmark::State& s) { RunPacked(s, bgr_to_yv12_mmx, BgrToPlanar, 3); }
-void BM_FromBgr_Plain(benchmark::State& s) { RunPacked(s, BgrToPlanar, BgrToPlanar, 3); }
-void BM_FromBgr_Libyuv(benchmark::State& s) {
-  Frames f(Width(s), Height(s), 3);
-  for (auto _ : s) {
-    libyuv::RGB24ToI420(f.packed.data(), f.packedStride, f.y.data(), f.width, f.u.data(), f.width / 2, f.v.data(),
-                        f.width / 2, f.width, -f.height);
-    benchmark::DoNotOptimize(f.y.data());
-    benchmark::ClobberMemory();
-  }
-}
-void BM_FromBgr_Memcpy(benchmark::State& s) { RunMemcpy(s, 3); }
-
-// --- The other slots, for information.
-void BM_ToBgr_Ours(benchmark::State& s) { RunPacked(s, Table().planarToBgrKernel(), yv12_to_bgr_c, 3); }
-void BM_ToBgr_Libyuv(benchmark::State& s) {
-  Frames f(Width(s), Height(s), 3);
-  for (auto _ : s) {
-    libyuv::I420ToRGB24(f.y.data(), f.width, f.u.data(), f.width / 2, f.v.data(), f.width / 2, f.packed.data(),
-                        f.packedStride, f.width, -f.height);
-    benchmark::DoNotOptimize(f.packed.data());
-    benchmark::ClobberMemory();
-  }
-}
-void BM_FromBgra_Ours(benchmark::State& s) { RunPacked(s, Table().bgraToPlanarKernel(), BgraToPlanar, 4); }
-void BM_FromBgra_Libyuv(benchmark::State& s) {
-  Frames f(Width(s), Height(s), 4);
-  for (auto _ : s) {
-    libyuv::ARGBToI420(f.packed.data(), f.packedStride, f.y.data(), f.width, f.u.data(), f.width / 2, f.v.data(),
-                       f.width / 2, f.width, -f.height);
-    benchmark::DoNotOptimize(f.y.data());
-    benchmark::ClobberMemory();
-  }
-}
-void BM_FromYuy2_Ours(benchmark::State& s) { RunPacked(s, Table().yuyvToPlanarKernel(), YuyvToPlanar, 2); }
-void BM_FromYuy2_Libyuv(benchmark::State& s) {
-  Frames f(Width(s), Height(s), 2);
-  for (auto _ : s) {
-    libyuv::YUY2ToI420(f.packed.data(), f.packedStride, f.y.data(), f.width, f.u.data(), f.width / 2, f.v.data(),
-                       f.width / 2, f.width, -f.height);
-    benchmark::DoNotOptimize(f.y.data());
-    benchmark::ClobberMemory();
-  }
-}
-void BM_PlanarCopy_Ours(benchmark::State& s) {
-  Frames in(Width(s), Height(s), 1), out(Width(s), Height(s), 1);
-  const PlanarCopyKernel copy = Table().planarCopyKernel();
-  for (auto _ : s) {
+void RunPlanarCopy(benchmark::State& state, PlanarCopyKernel copy, Size s) {
+  Frames in(s.width, s.height, 1), out(s.width, s.height, 1);
+  const EndMmxFunction endMmx = frameconv::EndMmxFamily().Select(ProcessorFeatures());
+  for (auto _ : state) {
     copy(out.y.data(), out.u.data(), out.v.data(), out.width, out.width / 2, in.y.data(), in.u.data(), in.v.data(),
          in.width, in.width / 2, in.width, in.height, 1);
-    Table().endMmxHook();
-    benchmark::DoNotOptimize(out.y.data());
+    endMmx();
     benchmark::ClobberMemory();
   }
 }
-void BM_PlanarCopy_Libyuv(benchmark::State& s) {
-  Frames in(Width(s), Height(s), 1), out(Width(s), Height(s), 1);
-  for (auto _ : s) {
+
+void RunLibyuvPlanarCopy(benchmark::State& state, Size s) {
+  Frames in(s.width, s.height, 1), out(s.width, s.height, 1);
+  for (auto _ : state) {
     libyuv::I420Copy(in.y.data(), in.width, in.u.data(), in.width / 2, in.v.data(), in.width / 2, out.y.data(),
                      out.width, out.u.data(), out.width / 2, out.v.data(), out.width / 2, in.width, -in.height);
-    benchmark::DoNotOptimize(out.y.data());
     benchmark::ClobberMemory();
   }
 }
 
-// Every benchmark at both frame sizes, in the order they print.
-void RegisterAll() {
-  const std::pair<const char*, void (*)(benchmark::State&)> all[] = {
-      {"BM_ToBgra_Ours", BM_ToBgra_Ours},         {"BM_ToBgra_XvidMmx", BM_ToBgra_XvidMmx},
-      {"BM_ToBgra_XvidC", BM_ToBgra_XvidC},       {"BM_ToBgra_Libyuv", BM_ToBgra_Libyuv},
-      {"BM_ToBgra_Memcpy", BM_ToBgra_Memcpy},     {"BM_FromBgr_Ours", BM_FromBgr_Ours},
-      {"BM_FromBgr_XvidMmx", BM_FromBgr_XvidMmx}, {"BM_FromBgr_Plain", BM_FromBgr_Plain},
-      {"BM_FromBgr_Libyuv", BM_FromBgr_Libyuv},   {"BM_FromBgr_Memcpy", BM_FromBgr_Memcpy},
-      {"BM_ToBgr_Ours", BM_ToBgr_Ours},           {"BM_ToBgr_Libyuv", BM_ToBgr_Libyuv},
-      {"BM_FromBgra_Ours", BM_FromBgra_Ours},     {"BM_FromBgra_Libyuv", BM_FromBgra_Libyuv},
-      {"BM_FromYuy2_Ours", BM_FromYuy2_Ours},     {"BM_FromYuy2_Libyuv", BM_FromYuy2_Libyuv},
-      {"BM_PlanarCopy_Ours", BM_PlanarCopy_Ours}, {"BM_PlanarCopy_Libyuv", BM_PlanarCopy_Libyuv},
-  };
-  for (const auto& [name, function] : all) {
-    benchmark::RegisterBenchmark(name, function)->Args({1920, 1080})->Args({640, 480})->Unit(benchmark::kMicrosecond);
-  }
-}
-
-// Prints as the console does and keeps each run's real time per iteration by name.
+// Collects each benchmark's time (the median with repetitions) for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians_[name] = run.GetAdjustedRealTime();
+      else if (run.run_type == Run::RT_Iteration && !medians_.count(name))
+        times_[name] = run.GetAdjustedRealTime();
     }
   }
-  void PrintRatios() const {
-    std::printf("\nfeature word 0x%x%s\n", static_cast<unsigned>(Table().cpuFlags),
-                (Table().cpuFlags & OwnCpuFlag::AVX2) ? " (AVX2 forms selected)" : "");
-    for (const char* size : {"1920/1080", "640/480"}) {
-      std::printf("%s:\n", size);
-      Ratio("  I420 -> bottom-up BGRA, ours / libyuv", "BM_ToBgra_Ours", "BM_ToBgra_Libyuv", size);
-      Ratio("  I420 -> bottom-up BGRA, ours / memcpy", "BM_ToBgra_Ours", "BM_ToBgra_Memcpy", size);
-      Ratio("  I420 -> bottom-up BGRA, libyuv / memcpy", "BM_ToBgra_Libyuv", "BM_ToBgra_Memcpy", size);
-      Ratio("  I420 -> bottom-up BGRA, xvidcore MMX / libyuv", "BM_ToBgra_XvidMmx", "BM_ToBgra_Libyuv", size);
-      Ratio("  I420 -> bottom-up BGRA, xvidcore C / libyuv", "BM_ToBgra_XvidC", "BM_ToBgra_Libyuv", size);
-      Ratio("  bottom-up BGR -> I420, ours / libyuv", "BM_FromBgr_Ours", "BM_FromBgr_Libyuv", size);
-      Ratio("  bottom-up BGR -> I420, ours / memcpy", "BM_FromBgr_Ours", "BM_FromBgr_Memcpy", size);
-      Ratio("  bottom-up BGR -> I420, libyuv / memcpy", "BM_FromBgr_Libyuv", "BM_FromBgr_Memcpy", size);
-      Ratio("  bottom-up BGR -> I420, xvidcore MMX / libyuv", "BM_FromBgr_XvidMmx", "BM_FromBgr_Libyuv", size);
-      Ratio("  bottom-up BGR -> I420, plain / libyuv", "BM_FromBgr_Plain", "BM_FromBgr_Libyuv", size);
-      Ratio("  I420 -> bottom-up BGR, ours / libyuv", "BM_ToBgr_Ours", "BM_ToBgr_Libyuv", size);
-      Ratio("  bottom-up BGRA -> I420, ours / libyuv", "BM_FromBgra_Ours", "BM_FromBgra_Libyuv", size);
-      Ratio("  bottom-up YUY2 -> I420, ours / libyuv", "BM_FromYuy2_Ours", "BM_FromYuy2_Libyuv", size);
-      Ratio("  I420 mirror copy, ours / libyuv", "BM_PlanarCopy_Ours", "BM_PlanarCopy_Libyuv", size);
-    }
+  double Time(const std::string& name) const {
+    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+    auto it = times_.find(name);
+    return it == times_.end() ? 0.0 : it->second;
   }
 
  private:
-  void Ratio(const char* label, const char* a, const char* b, const char* size) const {
-    const auto x = times_.find(std::string(a) + "/" + size);
-    const auto y = times_.find(std::string(b) + "/" + size);
-    if (x != times_.end() && y != times_.end()) std::printf("%-52s %.2f\n", label, x->second / y->second);
-  }
   std::map<std::string, double> times_;
+  std::map<std::string, double> medians_;
+};
+
+// Built by appending: GCC 12 warns falsely on "/" + std::to_string(...).
+std::string SizeTag(Size s) {
+  std::string tag("/");
+  tag += std::to_string(s.width);
+  tag += 'x';
+  tag += std::to_string(s.height);
+  return tag;
+}
+
+// One row of the ratio table: a form's benchmark name and its libyuv counterpart's.
+struct Pairing {
+  std::string form, libyuv;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  colorspace_init();  // xvidcore's planar-to-RGB forms read its tables
+  static const std::vector<PackedFamily> families = PackedFamilies();
+  std::vector<Pairing> pairings;
+  for (Size s : {Size{1920, 1080}, Size{640, 480}}) {
+    const std::string tag = SizeTag(s);
+    for (const PackedFamily& f : families) {
+      const std::string libyuvName = std::string("libyuv ") + f.family.name + tag;
+      benchmark::RegisterBenchmark(libyuvName.c_str(), RunLibyuv, f.libyuv, f.bytesPerPixel, s);
+      const std::string plainName = std::string(f.family.name) + ", plain" + tag;
+      benchmark::RegisterBenchmark(plainName.c_str(), RunPacked, f, f.family.reference, s);
+      pairings.push_back({plainName, libyuvName});
+      for (const auto& entry : f.family.forms) {
+        if (!RunsHere(entry.requiredFeatures)) continue;
+        const std::string name = std::string(f.family.name) + ", " + entry.name + tag;
+        benchmark::RegisterBenchmark(name.c_str(), RunPacked, f, entry.form, s);
+        pairings.push_back({name, libyuvName});
+      }
+    }
+    const auto& copies = frameconv::PlanarCopyFamily();
+    const std::string libyuvCopy = std::string("libyuv ") + copies.name + tag;
+    benchmark::RegisterBenchmark(libyuvCopy.c_str(), RunLibyuvPlanarCopy, s);
+    const std::string plainCopy = std::string(copies.name) + ", plain" + tag;
+    benchmark::RegisterBenchmark(plainCopy.c_str(), RunPlanarCopy, copies.reference, s);
+    pairings.push_back({plainCopy, libyuvCopy});
+    for (const auto& entry : copies.forms) {
+      if (!RunsHere(entry.requiredFeatures)) continue;
+      const std::string name = std::string(copies.name) + ", " + entry.name + tag;
+      benchmark::RegisterBenchmark(name.c_str(), RunPlanarCopy, entry.form, s);
+      pairings.push_back({name, libyuvCopy});
+    }
+  }
   benchmark::Initialize(&argc, argv);
-  RegisterAll();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  std::printf("\nform time / libyuv time (bottom-up packed pictures):\n");
+  for (const Pairing& p : pairings) {
+    const double a = reporter.Time(p.form), b = reporter.Time(p.libyuv);
+    if (a > 0 && b > 0) std::printf("  %-48s %6.2f\n", p.form.c_str(), a / b);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -1,11 +1,13 @@
-// ConvertFrame beside libyuv and libswscale on the same operation and size, single-threaded,
-// with a memcpy of one BGRA frame as the bandwidth reference. Prints each time and the ratios.
+// Every main path of ConvertFrame beside libyuv and libswscale on the same operation and
+// size, single-threaded, in one run. Prints each time and, per path, the ratios ours / libyuv
+// and ours / swscale. Pin it to one core:
 //
-//   build/release/bench/frameconv_bench [--benchmark_min_time=...]
+//   taskset -c 2 build/release/bench/frameconv_bench [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -21,167 +23,181 @@ extern "C" {
 
 namespace {
 
+constexpr int32_t kUp = BottomUpFlag;
+
 struct Size {
   int width, height;
 };
 
-std::vector<uint8_t> RandomBytes(size_t n) {
-  std::vector<uint8_t> v(n);
-  std::mt19937 rng(1);
-  for (auto& b : v) b = static_cast<uint8_t>(rng());
-  return v;
+// A picture of one side with tight strides and its own buffer of random bytes.
+struct Picture {
+  Picture(int32_t code, Size size) {
+    format = DefaultFrameFormat();
+    format.colorSpace = code;
+    format.width = size.width;
+    format.height = size.height;
+    SetDefaultStrides(format);
+    bytes.resize(static_cast<size_t>(PictureBufferSize(format)));
+    std::mt19937 rng(1);
+    for (auto& b : bytes) b = static_cast<uint8_t>(rng());
+    AttachBuffer(format, bytes.data());
+  }
+  FrameFormat format;
+  std::vector<uint8_t> bytes;
+};
+
+// libyuv's counterpart of a path; a negative height turns a picture over. libyuv's "ARGB" is
+// B, G, R, A in memory and its "RGB24" B, G, R.
+using LibyuvCall = std::function<void(const FrameFormat& in, const FrameFormat& out)>;
+
+struct Path {
+  const char* name;
+  int32_t source, target;
+  Size in, out;
+  LibyuvCall libyuv;
+  AVPixelFormat swSource, swTarget;
+};
+
+int Flip(const FrameFormat& in, const FrameFormat& out) {
+  return ((in.colorSpace ^ out.colorSpace) & BottomUpFlag) ? -in.height : in.height;
 }
 
-// --- I420 top-down into bottom-up BGRA, same size ---
+const Size kHd{1920, 1080};
+const Size kVga{640, 480};
+const Size k720{1280, 720};
 
-void OursI420ToBgra(benchmark::State& state, Size s) {
-  auto source = RandomBytes(size_t(s.width) * s.height * 3 / 2);
-  std::vector<uint8_t> target(size_t(s.width) * s.height * 4);
+std::vector<Path> Paths() {
+  using F = const FrameFormat&;
+  std::vector<Path> paths;
+  for (Size s : {kHd, kVga}) {
+    paths.push_back({"i420_to_bgra_flip", ColorSpace::I420, kUp | ColorSpace::BGRA, s, s,
+                     [](F in, F out) {
+                       libyuv::I420ToARGB(in.plane[0], in.stride[0], in.plane[1], in.stride[1], in.plane[2],
+                                          in.stride[2], out.plane[0], out.stride[0], in.width, Flip(in, out));
+                     },
+                     AV_PIX_FMT_YUV420P, AV_PIX_FMT_BGRA});
+    paths.push_back({"i420_to_bgr_flip", ColorSpace::I420, kUp | ColorSpace::BGR, s, s,
+                     [](F in, F out) {
+                       libyuv::I420ToRGB24(in.plane[0], in.stride[0], in.plane[1], in.stride[1], in.plane[2],
+                                           in.stride[2], out.plane[0], out.stride[0], in.width, Flip(in, out));
+                     },
+                     AV_PIX_FMT_YUV420P, AV_PIX_FMT_BGR24});
+    paths.push_back({"bgr_flip_to_i420", kUp | ColorSpace::BGR, ColorSpace::I420, s, s,
+                     [](F in, F out) {
+                       libyuv::RGB24ToI420(in.plane[0], in.stride[0], out.plane[0], out.stride[0], out.plane[1],
+                                           out.stride[1], out.plane[2], out.stride[2], in.width, Flip(in, out));
+                     },
+                     AV_PIX_FMT_BGR24, AV_PIX_FMT_YUV420P});
+    paths.push_back({"bgra_flip_to_i420", kUp | ColorSpace::BGRA, ColorSpace::I420, s, s,
+                     [](F in, F out) {
+                       libyuv::ARGBToI420(in.plane[0], in.stride[0], out.plane[0], out.stride[0], out.plane[1],
+                                          out.stride[1], out.plane[2], out.stride[2], in.width, Flip(in, out));
+                     },
+                     AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV420P});
+    paths.push_back({"yuy2_to_i420", ColorSpace::YUY2, ColorSpace::I420, s, s,
+                     [](F in, F out) {
+                       libyuv::YUY2ToI420(in.plane[0], in.stride[0], out.plane[0], out.stride[0], out.plane[1],
+                                          out.stride[1], out.plane[2], out.stride[2], in.width, in.height);
+                     },
+                     AV_PIX_FMT_YUYV422, AV_PIX_FMT_YUV420P});
+    paths.push_back({"i420_to_yv12_flip", ColorSpace::I420, kUp | ColorSpace::YV12, s, s,
+                     [](F in, F out) {
+                       libyuv::I420Copy(in.plane[0], in.stride[0], in.plane[1], in.stride[1], in.plane[2],
+                                        in.stride[2], out.plane[0], out.stride[0], out.plane[1], out.stride[1],
+                                        out.plane[2], out.stride[2], in.width, Flip(in, out));
+                     },
+                     AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV420P});
+    paths.push_back({"bgr_to_bgra_flip", ColorSpace::BGR, kUp | ColorSpace::BGRA, s, s,
+                     [](F in, F out) {
+                       libyuv::RGB24ToARGB(in.plane[0], in.stride[0], out.plane[0], out.stride[0], in.width,
+                                           Flip(in, out));
+                     },
+                     AV_PIX_FMT_BGR24, AV_PIX_FMT_BGRA});
+    paths.push_back({"bgra_to_bgr", ColorSpace::BGRA, ColorSpace::BGR, s, s,
+                     [](F in, F out) {
+                       libyuv::ARGBToRGB24(in.plane[0], in.stride[0], out.plane[0], out.stride[0], in.width,
+                                           in.height);
+                     },
+                     AV_PIX_FMT_BGRA, AV_PIX_FMT_BGR24});
+    paths.push_back({"bgra_flip", ColorSpace::BGRA, kUp | ColorSpace::BGRA, s, s,
+                     [](F in, F out) {
+                       libyuv::ARGBCopy(in.plane[0], in.stride[0], out.plane[0], out.stride[0], in.width,
+                                        Flip(in, out));
+                     },
+                     AV_PIX_FMT_BGRA, AV_PIX_FMT_BGRA});
+    paths.push_back({"bgr_flip", ColorSpace::BGR, kUp | ColorSpace::BGR, s, s,
+                     [](F in, F out) {
+                       libyuv::CopyPlane(in.plane[0], in.stride[0], out.plane[0], out.stride[0], in.width * 3,
+                                         Flip(in, out));
+                     },
+                     AV_PIX_FMT_BGR24, AV_PIX_FMT_BGR24});
+  }
+  paths.push_back({"bgra_scale", ColorSpace::BGRA, ColorSpace::BGRA, kHd, k720,
+                   [](F in, F out) {
+                     libyuv::ARGBScale(in.plane[0], in.stride[0], in.width, in.height, out.plane[0], out.stride[0],
+                                       out.width, out.height, libyuv::kFilterBilinear);
+                   },
+                   AV_PIX_FMT_BGRA, AV_PIX_FMT_BGRA});
+  paths.push_back({"i420_scale", ColorSpace::I420, ColorSpace::I420, kHd, k720,
+                   [](F in, F out) {
+                     libyuv::I420Scale(in.plane[0], in.stride[0], in.plane[1], in.stride[1], in.plane[2],
+                                       in.stride[2], in.width, in.height, out.plane[0], out.stride[0], out.plane[1],
+                                       out.stride[1], out.plane[2], out.stride[2], out.width, out.height,
+                                       libyuv::kFilterBilinear);
+                   },
+                   AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV420P});
+  return paths;
+}
+
+std::string NameOf(const Path& path) {
+  return std::string(path.name) + "/" + std::to_string(path.in.width) + "x" + std::to_string(path.in.height) +
+         (path.in.width == path.out.width ? "" : "_to_" + std::to_string(path.out.width) + "x" +
+                                                      std::to_string(path.out.height));
+}
+
+void Ours(benchmark::State& state, const Path& path) {
+  Picture in(path.source, path.in), out(path.target, path.out);
   CFrameConverter c;
-  c.sourceFormat.colorSpace = ColorSpace::I420;
-  c.sourceFormat.width = c.targetFormat.width = s.width;
-  c.sourceFormat.height = c.targetFormat.height = s.height;
-  c.targetFormat.colorSpace = BottomUpFlag | ColorSpace::BGRA;
+  c.sourceFormat = in.format;
+  c.targetFormat = out.format;
+  c.resizingMode = 1;  // linear
   c.ApllySettings();
   for (auto _ : state) {
-    c.ConvertFrame(source.data(), target.data());
+    c.ConvertFrame(in.bytes.data(), out.bytes.data());
     benchmark::ClobberMemory();
   }
 }
 
-void LibyuvI420ToBgra(benchmark::State& state, Size s) {
-  auto source = RandomBytes(size_t(s.width) * s.height * 3 / 2);
-  std::vector<uint8_t> target(size_t(s.width) * s.height * 4);
-  const uint8_t* y = source.data();
-  const uint8_t* u = y + s.width * s.height;
-  const uint8_t* v = u + (s.width / 2) * (s.height / 2);
+void Libyuv(benchmark::State& state, const Path& path) {
+  Picture in(path.source, path.in), out(path.target, path.out);
   for (auto _ : state) {
-    // libyuv's "ARGB" is B, G, R, A in memory; a negative height flips.
-    libyuv::I420ToARGB(y, s.width, u, s.width / 2, v, s.width / 2, target.data(), s.width * 4, s.width,
-                       -s.height);
+    path.libyuv(in.format, out.format);
     benchmark::ClobberMemory();
   }
 }
 
-void SwscaleI420ToBgra(benchmark::State& state, Size s) {
-  auto source = RandomBytes(size_t(s.width) * s.height * 3 / 2);
-  std::vector<uint8_t> target(size_t(s.width) * s.height * 4);
-  SwsContext* ctx = sws_getContext(s.width, s.height, AV_PIX_FMT_YUV420P, s.width, s.height, AV_PIX_FMT_BGRA,
-                                   SWS_POINT, nullptr, nullptr, nullptr);
-  const uint8_t* planes[3] = {source.data(), source.data() + s.width * s.height,
-                              source.data() + s.width * s.height * 5 / 4};
-  const int strides[3] = {s.width, s.width / 2, s.width / 2};
-  uint8_t* out[1] = {target.data()};
-  const int outStride[1] = {s.width * 4};
+// swscale turns a picture over through negative strides from its last row.
+void Swscale(benchmark::State& state, const Path& path) {
+  Picture in(path.source, path.in), out(path.target, path.out);
+  const bool scaling = path.in.width != path.out.width;
+  SwsContext* context = sws_getContext(path.in.width, path.in.height, path.swSource, path.out.width,
+                                       path.out.height, path.swTarget, scaling ? SWS_BILINEAR : SWS_POINT, nullptr,
+                                       nullptr, nullptr);
+  const bool turn = ((path.source ^ path.target) & BottomUpFlag) != 0;
+  uint8_t* outPlanes[3];
+  int outStrides[3];
+  const int planes = IsPlanar420(path.target) ? 3 : 1;
+  for (int p = 0; p < planes; ++p) {
+    const int rows = p == 0 ? path.out.height : path.out.height / 2;
+    outStrides[p] = turn ? -out.format.stride[p] : out.format.stride[p];
+    outPlanes[p] = out.format.plane[p] + (turn ? static_cast<ptrdiff_t>(rows - 1) * out.format.stride[p] : 0);
+  }
+  const uint8_t* inPlanes[3] = {in.format.plane[0], in.format.plane[1], in.format.plane[2]};
   for (auto _ : state) {
-    sws_scale(ctx, planes, strides, 0, s.height, out, outStride);
+    sws_scale(context, inPlanes, in.format.stride, 0, path.in.height, outPlanes, outStrides);
     benchmark::ClobberMemory();
   }
-  sws_freeContext(ctx);
-}
-
-// --- bottom-up BGR into top-down I420, same size ---
-
-void OursBgrToI420(benchmark::State& state, Size s) {
-  auto source = RandomBytes(size_t(s.width) * s.height * 3);
-  std::vector<uint8_t> target(size_t(s.width) * s.height * 3 / 2);
-  CFrameConverter c;
-  c.sourceFormat.colorSpace = BottomUpFlag | ColorSpace::BGR;
-  c.sourceFormat.width = c.targetFormat.width = s.width;
-  c.sourceFormat.height = c.targetFormat.height = s.height;
-  c.targetFormat.colorSpace = ColorSpace::I420;
-  c.ApllySettings();
-  for (auto _ : state) {
-    c.ConvertFrame(source.data(), target.data());
-    benchmark::ClobberMemory();
-  }
-}
-
-void LibyuvBgrToI420(benchmark::State& state, Size s) {
-  auto source = RandomBytes(size_t(s.width) * s.height * 3);
-  std::vector<uint8_t> target(size_t(s.width) * s.height * 3 / 2);
-  uint8_t* y = target.data();
-  uint8_t* u = y + s.width * s.height;
-  uint8_t* v = u + (s.width / 2) * (s.height / 2);
-  for (auto _ : state) {
-    // libyuv's "RGB24" is B, G, R in memory; a negative height reads bottom-up.
-    libyuv::RGB24ToI420(source.data(), s.width * 3, y, s.width, u, s.width / 2, v, s.width / 2, s.width,
-                        -s.height);
-    benchmark::ClobberMemory();
-  }
-}
-
-void SwscaleBgrToI420(benchmark::State& state, Size s) {
-  auto source = RandomBytes(size_t(s.width) * s.height * 3);
-  std::vector<uint8_t> target(size_t(s.width) * s.height * 3 / 2);
-  SwsContext* ctx = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR24, s.width, s.height, AV_PIX_FMT_YUV420P,
-                                   SWS_POINT, nullptr, nullptr, nullptr);
-  const uint8_t* in[1] = {source.data()};
-  const int inStride[1] = {s.width * 3};
-  uint8_t* out[3] = {target.data(), target.data() + s.width * s.height, target.data() + s.width * s.height * 5 / 4};
-  const int outStride[3] = {s.width, s.width / 2, s.width / 2};
-  for (auto _ : state) {
-    sws_scale(ctx, in, inStride, 0, s.height, out, outStride);
-    benchmark::ClobberMemory();
-  }
-  sws_freeContext(ctx);
-}
-
-// --- BGRA 1920x1080 into BGRA 1280x720, linear ---
-
-constexpr Size kHd{1920, 1080};
-constexpr Size k720{1280, 720};
-
-void OursBgraScale(benchmark::State& state) {
-  auto source = RandomBytes(size_t(kHd.width) * kHd.height * 4);
-  std::vector<uint8_t> target(size_t(k720.width) * k720.height * 4);
-  CFrameConverter c;
-  c.sourceFormat.colorSpace = c.targetFormat.colorSpace = ColorSpace::BGRA;
-  c.sourceFormat.width = kHd.width;
-  c.sourceFormat.height = kHd.height;
-  c.targetFormat.width = k720.width;
-  c.targetFormat.height = k720.height;
-  c.resizingMode = 1;
-  c.ApllySettings();
-  for (auto _ : state) {
-    c.ConvertFrame(source.data(), target.data());
-    benchmark::ClobberMemory();
-  }
-}
-
-void LibyuvBgraScale(benchmark::State& state) {
-  auto source = RandomBytes(size_t(kHd.width) * kHd.height * 4);
-  std::vector<uint8_t> target(size_t(k720.width) * k720.height * 4);
-  for (auto _ : state) {
-    libyuv::ARGBScale(source.data(), kHd.width * 4, kHd.width, kHd.height, target.data(), k720.width * 4,
-                      k720.width, k720.height, libyuv::kFilterBilinear);
-    benchmark::ClobberMemory();
-  }
-}
-
-void SwscaleBgraScale(benchmark::State& state) {
-  auto source = RandomBytes(size_t(kHd.width) * kHd.height * 4);
-  std::vector<uint8_t> target(size_t(k720.width) * k720.height * 4);
-  SwsContext* ctx = sws_getContext(kHd.width, kHd.height, AV_PIX_FMT_BGRA, k720.width, k720.height,
-                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  const uint8_t* in[1] = {source.data()};
-  const int inStride[1] = {kHd.width * 4};
-  uint8_t* out[1] = {target.data()};
-  const int outStride[1] = {k720.width * 4};
-  for (auto _ : state) {
-    sws_scale(ctx, in, inStride, 0, kHd.height, out, outStride);
-    benchmark::ClobberMemory();
-  }
-  sws_freeContext(ctx);
-}
-
-void MemcpyBgra(benchmark::State& state, Size s) {
-  auto source = RandomBytes(size_t(s.width) * s.height * 4);
-  std::vector<uint8_t> target(source.size());
-  for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), source.size());
-    benchmark::ClobberMemory();
-  }
+  sws_freeContext(context);
 }
 
 // Collects each benchmark's time per iteration for the ratio table.
@@ -209,61 +225,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
-void PrintRatio(const RatioReporter& r, const std::string& ours, const std::string& other) {
-  const double a = r.Time(ours), b = r.Time(other);
-  if (a > 0 && b > 0) std::printf("  %-32s / %-36s = %6.2f\n", ours.c_str(), other.c_str(), a / b);
-}
-
-// "/WxH", the suffix that names a benchmark's picture size.
-std::string SizeTag(Size s) {
-  std::string tag("/");
-  tag += std::to_string(s.width);
-  tag += 'x';
-  tag += std::to_string(s.height);
-  return tag;
-}
-
-std::string Name(const char* base, const std::string& tag) {
-  std::string name(base);
-  name += tag;
-  return name;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Size sizes[] = {{1920, 1080}, {640, 480}};
-  for (Size s : sizes) {
-    const std::string tag = SizeTag(s);
-    benchmark::RegisterBenchmark(Name("ours_i420_to_bgra_flip", tag).c_str(), OursI420ToBgra, s);
-    benchmark::RegisterBenchmark(Name("libyuv_i420_to_bgra_flip", tag).c_str(), LibyuvI420ToBgra, s);
-    benchmark::RegisterBenchmark(Name("swscale_i420_to_bgra", tag).c_str(), SwscaleI420ToBgra, s);
-    benchmark::RegisterBenchmark(Name("ours_bgr_flip_to_i420", tag).c_str(), OursBgrToI420, s);
-    benchmark::RegisterBenchmark(Name("libyuv_bgr_flip_to_i420", tag).c_str(), LibyuvBgrToI420, s);
-    benchmark::RegisterBenchmark(Name("swscale_bgr_to_i420", tag).c_str(), SwscaleBgrToI420, s);
-    benchmark::RegisterBenchmark(Name("memcpy_bgra", tag).c_str(), MemcpyBgra, s);
+  const std::vector<Path> paths = Paths();
+  for (const Path& path : paths) {
+    const std::string name = NameOf(path);
+    benchmark::RegisterBenchmark(("ours_" + name).c_str(), Ours, path);
+    benchmark::RegisterBenchmark(("libyuv_" + name).c_str(), Libyuv, path);
+    benchmark::RegisterBenchmark(("swscale_" + name).c_str(), Swscale, path);
   }
-  benchmark::RegisterBenchmark("ours_bgra_scale_1080_to_720", OursBgraScale);
-  benchmark::RegisterBenchmark("libyuv_bgra_scale_1080_to_720", LibyuvBgraScale);
-  benchmark::RegisterBenchmark("swscale_bgra_scale_1080_to_720", SwscaleBgraScale);
-
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\nratios (time / time):\n");
-  for (Size s : sizes) {
-    const std::string tag = SizeTag(s);
-    PrintRatio(reporter, Name("ours_i420_to_bgra_flip", tag), Name("libyuv_i420_to_bgra_flip", tag));
-    PrintRatio(reporter, Name("ours_i420_to_bgra_flip", tag), Name("swscale_i420_to_bgra", tag));
-    PrintRatio(reporter, Name("ours_i420_to_bgra_flip", tag), Name("memcpy_bgra", tag));
-    PrintRatio(reporter, Name("ours_bgr_flip_to_i420", tag), Name("libyuv_bgr_flip_to_i420", tag));
-    PrintRatio(reporter, Name("ours_bgr_flip_to_i420", tag), Name("swscale_bgr_to_i420", tag));
-    PrintRatio(reporter, Name("ours_bgr_flip_to_i420", tag), Name("memcpy_bgra", tag));
+  std::printf("\nratios (time / time)                          ours/libyuv  ours/swscale\n");
+  for (const Path& path : paths) {
+    const std::string name = NameOf(path);
+    const double ours = reporter.Time("ours_" + name);
+    const double libyuv = reporter.Time("libyuv_" + name);
+    const double swscale = reporter.Time("swscale_" + name);
+    if (ours > 0 && libyuv > 0 && swscale > 0)
+      std::printf("  %-44s %8.2f  %8.2f\n", name.c_str(), ours / libyuv, ours / swscale);
   }
-  PrintRatio(reporter, "ours_bgra_scale_1080_to_720", "libyuv_bgra_scale_1080_to_720");
-  PrintRatio(reporter, "ours_bgra_scale_1080_to_720", "swscale_bgra_scale_1080_to_720");
-  PrintRatio(reporter, "ours_bgra_scale_1080_to_720", "memcpy_bgra/1920x1080");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,9 @@
 // Speed of the linear resize about the centre on a 1080p BGRA frame scaled to 720p, beside
-// libyuv's bilinear ARGBScale and a memcpy of one 1080p BGRA frame, all single-threaded.
-// After the runs it prints the ratios ours / libyuv and ours / memcpy.
+// libyuv's bilinear ARGBScale and a memcpy of one 1080p BGRA frame, all single-threaded; then
+// every registered linear and cubic kernel set this processor runs, from the same registry
+// that selection and kernel_forms_test walk. After the runs it prints the ratios. Pin it:
+//
+//   taskset -c 2 build/release/bench/resize_bench
 #include <benchmark/benchmark.h>
 #include <libyuv/scale_argb.h>
 
@@ -12,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "cpu_features.h"
+#include "cubic_kernels.h"
 #include "ipp_image.h"
 #include "linear_kernels.h"
 
@@ -68,6 +73,31 @@ void BM_MemcpyBgraFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+// One registered kernel set of a family: the features are masked to the set's own, so that
+// the resize selects exactly it.
+void ResizeWithSet(benchmark::State& state, int32_t features, int interpolation) {
+  const ScopedFeatureMask onlyThisSet(features);
+  ResizeCenterLinear(state, 4, interpolation);
+}
+
+// Registers every set of a family this processor runs; returns the benchmark names.
+template <typename Set>
+std::vector<std::string> RegisterSets(const frameconv::KernelFamily<const Set*>& family, int interpolation) {
+  std::vector<std::string> names;
+  auto add = [&](const char* setName, int32_t features) {
+    std::string name(family.name);
+    name += " BGRA, ";
+    name += setName;
+    benchmark::RegisterBenchmark(name.c_str(), ResizeWithSet, features, interpolation)->Unit(benchmark::kMicrosecond);
+    names.push_back(name);
+  };
+  add(family.reference->name, 0);
+  for (const auto& entry : family.forms) {
+    if ((entry.requiredFeatures & ProcessorFeatures()) == entry.requiredFeatures) add(entry.name, entry.requiredFeatures);
+  }
+  return names;
+}
+
 // The other layouts and modes, for information.
 void BM_OursLinearBgr(benchmark::State& state) { ResizeCenterLinear(state, 3, IPPI_INTER_LINEAR); }
 void BM_OursLinearLuma(benchmark::State& state) { ResizeCenterLinear(state, 1, IPPI_INTER_LINEAR); }
@@ -91,13 +121,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const std::string& name = run.run_name.function_name;
+      const std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         times_[name] = run.GetAdjustedRealTime();
         medians_[name] = true;
       } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
         times_[name] = run.GetAdjustedRealTime();
       }
+    }
+  }
+  void PrintSetRatios(const std::vector<std::string>& sets) const {
+    const auto libyuv = times_.find("BM_LibyuvBilinearBgra");
+    if (libyuv == times_.end()) return;
+    for (const std::string& set : sets) {
+      const auto time = times_.find(set);
+      if (time != times_.end()) std::printf("%s / libyuv bilinear: %.2f\n", set.c_str(), time->second / libyuv->second);
     }
   }
   void PrintRatios() const {
@@ -122,10 +160,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   ippStaticInit();
+  std::vector<std::string> sets = RegisterSets(imaging::LinearKernelFamily(), IPPI_INTER_LINEAR);
+  for (const std::string& name : RegisterSets(imaging::CubicKernelFamily(), IPPI_INTER_CUBIC)) sets.push_back(name);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  reporter.PrintSetRatios(sets);
   benchmark::Shutdown();
   return 0;
 }

@@ -4,13 +4,11 @@
 #include <cstddef>
 
 #include "cpu_features.h"
-#include "deinterlace_rows.h"
 #include "ipp_image.h"
-#include "own_cpu_flags.h"
+#include "kernel_families.h"
 #include "packed_to_planar.h"
-#include "packed_to_planar_avx2.h"
-#include "planar_to_packed_avx2.h"
 #include "xvid_kernels.h"
+#include "padded_tail.h"
 
 namespace {
 
@@ -18,12 +16,8 @@ namespace {
 // without a lock (a second initialisation is harmless).
 std::atomic<bool> imagePrimitivesInitialised{false};
 
-// The group of pixels xvidcore's vector forms work on.
-constexpr int kVectorGroup = 16;
-
-// The feature bits whose kernels use the MMX registers.
-constexpr int32_t kMmxStateFlags = CpuFlag::MMX | CpuFlag::MMXEXT | CpuFlag::SSE | CpuFlag::SSE2 |
-                                   CpuFlag::THREEDNOW | CpuFlag::THREEDNOWEXT;
+// Vector forms convert whole groups of this many pixels (a multiple of every form's step).
+constexpr int kVectorGroup = kPaddedTailPixels;
 
 }  // namespace
 
@@ -62,73 +56,48 @@ void CColorKernelTable::FillPlainForms() {
 
 void CColorKernelTable::SelectKernels(int32_t flags) {
   using namespace KernelSlotIndex;
-  const int32_t word = (flags & CpuFlag::FORCE) ? flags : ProbeCpuFeatures();
+  using namespace frameconv;
+  const int32_t word = (flags & CpuFlag::FORCE) ? flags : ProcessorFeatures();
   cpuFlags = word;
-  endMmxHook = EndMmxNone;
   colorspace_init();
   FillPlainForms();
-
-  // Later checks override earlier ones.
-  if (word & CpuFlag::MMX) {
-    kernelSlots[kBgrToPlanar].packed = bgr_to_yv12_mmx;
-    kernelSlots[kBgraToPlanar].packed = bgra_to_yv12_mmx;
-    kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_mmx;
-    kernelSlots[kPlanarToBgr].packed = yv12_to_bgr_mmx;
-    kernelSlots[kPlanarToBgra].packed = yv12_to_bgra_mmx;
-    kernelSlots[kPlanarCopy].planarCopy = yv12_to_yv12_mmx;
-  }
-  if (word & CpuFlag::THREEDNOW) {
-    kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_3dn;
-  }
-  if (word & CpuFlag::MMXEXT) {
-    kernelSlots[kYuyvToPlanar].packed = yuyv_to_yv12_xmm;
-    kernelSlots[kPlanarCopy].planarCopy = yv12_to_yv12_xmm;
-  }
-  // Our AVX2 forms: the packed-to-planar ones give the plain forms' bytes; the planar-to-RGB
-  // ones give the bytes of xvidcore's MMX forms, so they replace only those.
-  if (word & OwnCpuFlag::AVX2) {
-    kernelSlots[kBgrToPlanar].packed = BgrToPlanarAvx2;
-    kernelSlots[kBgraToPlanar].packed = BgraToPlanarAvx2;
-    if (word & CpuFlag::MMX) {
-      kernelSlots[kPlanarToBgr].packed = PlanarToBgrAvx2;
-      kernelSlots[kPlanarToBgra].packed = PlanarToBgraAvx2;
-    }
-  }
-
-  if (word & kMmxStateFlags) endMmxHook = emms_mmx;
-  if (word & CpuFlag::THREEDNOW) endMmxHook = emms_3dn;
-
-  bgrToBgraRowKernel = (word & OwnCpuFlag::SSSE3) ? BgrToBgraRowSsse3 : BgrToBgraRow;
-
-  if (word & CpuFlag::MMX) {
-    blendRowKernel = BlendRowsMmx;
-    alternateRowKernel = AverageAlternateRowsMmx;
-  } else {
-    blendRowKernel = BlendRows;
-    alternateRowKernel = AverageAlternateRows;
-  }
+  // Each family's choice for the word: the most demanding form whose features it holds.
+  kernelSlots[kBgrToPlanar].packed = BgrToPlanarFamily().Select(word);
+  kernelSlots[kBgraToPlanar].packed = BgraToPlanarFamily().Select(word);
+  kernelSlots[kYuyvToPlanar].packed = YuyvToPlanarFamily().Select(word);
+  kernelSlots[kPlanarToBgr].packed = PlanarToBgrFamily().Select(word);
+  kernelSlots[kPlanarToBgra].packed = PlanarToBgraFamily().Select(word);
+  kernelSlots[kPlanarCopy].planarCopy = PlanarCopyFamily().Select(word);
+  endMmxHook = EndMmxFamily().Select(word);
+  blendRowKernel = BlendRowsFamily().Select(word);
+  alternateRowKernel = AverageAlternateRowsFamily().Select(word);
+  bgrToBgraRowKernel = BgrToBgraFamily().Select(word);
+  bgraToBgrRowKernel = BgraToBgrFamily().Select(word);
 }
 
 void CColorKernelTable::PackedConvert(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
                                       uint8_t* v, int yStride, int uvStride, int width, int height,
                                       int flip, PackedKernel slotKernel, PackedKernel plainKernel,
-                                      int bytesPerPixel) {
+                                      int bytesPerPixel, PackedDirection direction) {
   const int w = width & ~1;
   const int h = height & ~1;
   // xvidcore's vector forms run their loops at least once, so an empty picture must not
   // reach them.
   if (w <= 0 || h <= 0) return;
+  // With flip the kernels pair planar row r with packed row h - 1 - r of what they are given;
+  // for an odd height that is the packed picture without its first row, so that every planar
+  // row meets the packed row shown at its place and the unpaired edge row is the planar one.
+  if (flip && h < height) packed += static_cast<ptrdiff_t>(packedStride) * (height - h);
   if (slotKernel == plainKernel) {
     slotKernel(packed, packedStride, y, u, v, yStride, uvStride, w, h, flip);
     return;
   }
   // A vector form rounds the width up to a whole group and reads and writes that many
   // pixels in the packed and in the planar rows, so it gets whole groups only, whatever the
-  // packed stride, and the plain form converts the rest.
+  // packed stride; the rest of each row pair goes through the same form in a padded row.
   const int grouped = w & ~(kVectorGroup - 1);
   if (grouped > 0) slotKernel(packed, packedStride, y, u, v, yStride, uvStride, grouped, h, flip);
-  if (grouped < w) {
-    plainKernel(packed + static_cast<ptrdiff_t>(bytesPerPixel) * grouped, packedStride, y + grouped,
-                u + grouped / 2, v + grouped / 2, yStride, uvStride, w - grouped, h, flip);
-  }
+  if (grouped == w) return;
+  const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, h, flip != 0, bytesPerPixel};
+  ConvertTailThroughPaddedRows(picture, grouped, w - grouped, slotKernel, direction);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "kernel_types.h"
+#include "padded_tail.h"
 #include "pixel_moves.h"
 
 // Positions in kernelSlots (xvidcore's order of its conversions). Slots 8 and 27 (index 7
@@ -46,22 +47,26 @@ class CColorKernelTable {
   // The MMX-state hook of a CPU without MMX: does nothing.
   static void EndMmxNone();
 
-  // Runs one packed conversion (either direction) on the even part of the picture: an odd
-  // last column or row keeps its bytes, and a width or height below 2 converts nothing. When
-  // slotKernel is a vector form (differs from plainKernel) it gets only whole groups of 16
-  // columns and plainKernel converts the remaining (< 16) columns, so that no form reads or
-  // writes past the picture's rows on either side.
+  // Runs one packed conversion in `direction` on the even part of the picture: an odd last
+  // column or row keeps its bytes, and a width or height below 2 converts nothing. When
+  // slotKernel is a vector form (differs from plainKernel) it gets only whole groups of 32
+  // columns in place; the remaining (< 32) columns of each row pair go through the same form
+  // in a padded temporary row, so that no form reads or writes past the picture's rows and
+  // every column gets the same arithmetic. With flip and an odd height the packed picture's
+  // row shown last is the one left out, so every converted row keeps its displayed place.
   static void PackedConvert(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                             int yStride, int uvStride, int width, int height, int flip,
-                            PackedKernel slotKernel, PackedKernel plainKernel, int bytesPerPixel);
+                            PackedKernel slotKernel, PackedKernel plainKernel, int bytesPerPixel,
+                            PackedDirection direction);
 
   KernelSlot kernelSlots[KernelSlotIndex::kCount];
   EndMmxFunction endMmxHook;
   RowKernel blendRowKernel;
   RowKernel alternateRowKernel;
   int32_t cpuFlags;
-  // The row kernel of the BGR-to-BGRA pixel move stage.
+  // The row kernels of the BGR-to-BGRA and BGRA-to-BGR pixel move stages.
   BgrToBgraRowKernel bgrToBgraRowKernel;
+  BgraToBgrRowKernel bgraToBgrRowKernel;
 
  private:
   void FillPlainForms();

@@ -24,6 +24,9 @@ CFrameConverter::~CFrameConverter() { FreeBuffers(); }
 void CFrameConverter::FreeBuffers() {
   if (work1.plane[0] != nullptr) FreeWorkBuffer(work1);
   if (work2.plane[0] != nullptr) FreeWorkBuffer(work2);
+  // A pipeline must not run on released work pictures: until the next ApllySettings a
+  // picture is refused as before the first one.
+  pipeline = &CFrameConverter::ThrowNotApplied;
 }
 
 void CFrameConverter::ApllySettings() {
@@ -68,30 +71,30 @@ void CFrameConverter::ApllySettings() {
   sourceSpace = LayoutCode(sourceFormat.colorSpace);
   targetSpace = LayoutCode(targetFormat.colorSpace);
   verticalFlip = (sourceFormat.colorSpace & BottomUpFlag) != (targetFormat.colorSpace & BottomUpFlag);
-  route_ = ChooseRoute(sourceSpace, targetSpace);
-  // Pictures without rows or columns are converted by nothing.
-  if (sourceFormat.width <= 0 || sourceFormat.height <= 0 || targetFormat.width <= 0 ||
-      targetFormat.height <= 0)
-    route_ = Route::Unsupported;
+  const Route route = sourceFormat.width > 0 && sourceFormat.height > 0 && targetFormat.width > 0 &&
+                              targetFormat.height > 0
+                          ? ChooseRoute(sourceSpace, targetSpace)
+                          : Route::Unsupported;  // pictures without rows or columns: nothing
 
   FreeBuffers();
 
-  bool allocated = true;
+  PipelineKind kind = PipelineKind::Direct;
+  pipeline = &CFrameConverter::ConvertDirect;
   if (deinterlace && resize) {
+    kind = PipelineKind::DeinterlaceResize;
     pipeline = &CFrameConverter::ConvertDeinterlaceResize;
-    allocated = AllocDeinterlaceResizeBuffers();
   } else if (deinterlace) {
+    kind = PipelineKind::Deinterlace;
     pipeline = &CFrameConverter::ConvertDeinterlace;
-    allocated = AllocDeinterlaceBuffers();
   } else if (resize) {
+    kind = PipelineKind::Resize;
     pipeline = &CFrameConverter::ConvertResize;
-    allocated = AllocResizeBuffers();
-  } else {
-    pipeline = &CFrameConverter::ConvertDirect;
   }
+  plan_ = PlanFor(kind, route, verticalFlip);
   // Without its work pictures a pipeline would write through null planes: convert nothing.
-  if (!allocated) {
+  if (!AllocatePlanWork()) {
     FreeBuffers();
+    plan_ = {};
     pipeline = &CFrameConverter::ConvertNothing;
   }
 }
@@ -103,19 +106,3 @@ void CFrameConverter::ConvertFrame(uint8_t* source, uint8_t* target) {
 }
 
 void CFrameConverter::ThrowNotApplied() { throw "Method 'ApllySettings' must be called\n"; }
-
-CFrameConverter::Route CFrameConverter::ChooseRoute(int32_t sourceLayout, int32_t targetLayout) {
-  const bool sourcePlanar = IsPlanar420(sourceLayout);
-  const bool targetPlanar = IsPlanar420(targetLayout);
-  const bool sourcePacked = sourceLayout == ColorSpace::YUY2 || sourceLayout == ColorSpace::BGRA ||
-                            sourceLayout == ColorSpace::BGR;
-  if (sourcePlanar && targetPlanar) return Route::PlanarToPlanar;
-  if (sourcePacked && targetPlanar) return Route::PackedToPlanar;
-  if (sourcePlanar && (targetLayout == ColorSpace::BGRA || targetLayout == ColorSpace::BGR))
-    return Route::PlanarToPacked;
-  if (sourceLayout == ColorSpace::BGRA && targetLayout == ColorSpace::BGRA) return Route::BgraToBgra;
-  if (sourceLayout == ColorSpace::BGR && targetLayout == ColorSpace::BGRA) return Route::BgrToBgra;
-  if (sourceLayout == ColorSpace::BGRA && targetLayout == ColorSpace::BGR) return Route::BgraToBgr;
-  if (sourceLayout == ColorSpace::BGR && targetLayout == ColorSpace::BGR) return Route::BgrToBgr;
-  return Route::Unsupported;
-}

@@ -11,6 +11,7 @@
 
 #include "color_kernel_table.h"
 #include "frame_format.h"
+#include "pipeline_plans.h"
 
 class CFrameConverter : public CColorKernelTable {
  public:
@@ -29,8 +30,8 @@ class CFrameConverter : public CColorKernelTable {
   // nothing. A pair of layouts that no pipeline converts leaves the target untouched.
   void ConvertFrame(uint8_t* source, uint8_t* target);
 
-  // Releases the work pictures (each only when it has a buffer); the pipeline stays chosen,
-  // so ApllySettings must run again before the next picture.
+  // Releases the work pictures (each only when it has a buffer). ApllySettings must run
+  // again before the next picture: until then ConvertFrame throws as before the first one.
   void FreeBuffers();
 
   using Pipeline = void (CFrameConverter::*)();
@@ -55,30 +56,19 @@ class CFrameConverter : public CColorKernelTable {
   uint8_t borderGray;      // every byte of a packed border, the luma of a planar border
 
  private:
-  // Which pair of layouts is converted; decided once by ApllySettings.
-  enum class Route {
-    Unsupported,
-    PlanarToPlanar,
-    PackedToPlanar,  // YUY2, BGRA or BGR into I420 or YV12
-    PlanarToPacked,  // I420 or YV12 into BGRA or BGR
-    BgraToBgra,
-    BgrToBgra,
-    BgraToBgr,
-    BgrToBgr,
-  };
-  static Route ChooseRoute(int32_t sourceLayout, int32_t targetLayout);
-
-  // The pipelines and their allocation steps (pipelines.cpp).
+  // The pipelines (pipelines.cpp): each runs the stage list chosen by ApllySettings, whose
+  // work pictures AllocatePlanWork makes.
   void ThrowNotApplied();
   void ConvertNothing();
   void ConvertDirect();
   void ConvertResize();
   void ConvertDeinterlace();
   void ConvertDeinterlaceResize();
-  bool AllocResizeBuffers();
-  bool AllocDeinterlaceBuffers();
-  bool AllocDeinterlaceResizeBuffers();
-  bool MakeWork(FrameFormat& work, bool targetSize, bool targetCode);
+  void RunPlan();
+  void RunStage(const StageStep& step);
+  bool AllocatePlanWork();
+  bool MakeWork(FrameFormat& work, bool targetSize, int32_t code);
+  const FrameFormat& Record(Picture picture) const;
 
   // The stages (stages.cpp).
   void ToPlanar(const FrameFormat& in, const FrameFormat& out);
@@ -97,5 +87,5 @@ class CFrameConverter : public CColorKernelTable {
   void DeinterlacePlanar(const FrameFormat& in, const FrameFormat& out);
   int32_t InterpolationCode() const;
 
-  Route route_ = Route::Unsupported;
+  PipelinePlan plan_;  // the stages of the chosen pipeline for the pair of layouts
 };

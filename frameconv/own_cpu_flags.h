@@ -1,13 +1,10 @@
-// Feature bits of our own in the CPU feature word, above xvidcore's bits (which end at
-// 0x200). ProbeCpuFeatures sets them; a forced word (bit 31) carries them only when the
-// caller puts them in, so a forced word without them selects xvidcore's forms alone.
+// Our own feature bits now live with the rest of the feature word in cpu_features.h; these
+// names remain for code written against the earlier header.
 #pragma once
 
-#include <cstdint>
+#include "cpu_features.h"
 
 namespace OwnCpuFlag {
-// AVX2 usable (processor and operating system): selects the AVX2 forms of our kernels.
-constexpr int32_t AVX2 = 0x10000;
-// SSSE3 usable: selects the SSSE3 form of the BGR-to-BGRA pixel move.
-constexpr int32_t SSSE3 = 0x20000;
+constexpr int32_t AVX2 = CpuFlag::AVX2;
+constexpr int32_t SSSE3 = CpuFlag::SSSE3;
 }  // namespace OwnCpuFlag

@@ -4,14 +4,12 @@
 
 #include <immintrin.h>
 
-#include <cstddef>
-
-#include "packed_to_planar.h"
+#include "row_pairs.h"
 
 namespace {
 
 // Pixels of one row converted per step.
-constexpr int kStep = 16;
+constexpr int kStep = 32;
 
 // 16 pixels as two vectors of 32-bit pixels (B, G, R, x), pixels 0-7 and 8-15.
 struct Pixels32 {
@@ -53,86 +51,115 @@ inline __m256i Luma(const Pixels32& px) {
   return _mm256_srli_epi16(_mm256_add_epi16(biased, _mm256_set1_epi16(220 * 128 + (16 << 8))), 8);
 }
 
-// One chroma value per 2 x 2 block, as 32-bit lanes in the order [0 1 4 5 | 2 3 6 7].
-// With the coefficients halved, (kb B + kg G + kr R) of a pixel and of two rows stays within
-// 16 bits; the block's sum x (32 bits) then gives (2x) >> 10 as x >> 9.
-inline __m256i Chroma(const Pixels32& top, const Pixels32& bottom, int kb, int kg, int kr) {
-  const __m256i coefficients = _mm256_set1_epi32(static_cast<int>(
-      (static_cast<uint32_t>(kb & 0xFF)) | (static_cast<uint32_t>(kg & 0xFF) << 8) |
-      (static_cast<uint32_t>(kr & 0xFF) << 16)));
-  const __m256i ones = _mm256_set1_epi16(1);
-  // Per pixel two 16-bit fields (kb B + kg G, kr R), summed over the two rows.
-  const __m256i columnsLow = _mm256_add_epi16(_mm256_maddubs_epi16(top.low, coefficients),
-                                              _mm256_maddubs_epi16(bottom.low, coefficients));
-  const __m256i columnsHigh = _mm256_add_epi16(_mm256_maddubs_epi16(top.high, coefficients),
-                                               _mm256_maddubs_epi16(bottom.high, coefficients));
-  const __m256i perColumn = _mm256_packs_epi32(_mm256_madd_epi16(columnsLow, ones), _mm256_madd_epi16(columnsHigh, ones));
-  return _mm256_srai_epi32(_mm256_madd_epi16(perColumn, ones), 9);
+// Sums of each colour over the 2 x 2 blocks of 16 pixels of two rows, as 16-bit lanes
+// [B G R x] per block: within each 128-bit lane the pixels are regrouped so that one maddubs
+// with ones adds the two pixels of a block, and the two rows are then added. Blocks lie in the
+// order [0 1 | 2 3] for the low pixels and [4 5 | 6 7] for the high ones.
+inline __m256i PairSums(__m256i pixels) {
+  const __m256i regroup = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15,  //
+                                           0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  return _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, regroup), _mm256_set1_epi8(1));
 }
 
-// Converts 16 pixels of two rows: 16 luma bytes into each luma row, 8 bytes of U and V.
-inline void ConvertStep(const Pixels32& top, const Pixels32& bottom, uint8_t* yTop, uint8_t* yBottom, uint8_t* u,
-                        uint8_t* v) {
-  // Luma: packing the two rows gives 4-pixel groups in the order [T0 T2 B0 B2 | T1 T3 B1 B3].
-  const __m256i luma = _mm256_packus_epi16(Luma(top), Luma(bottom));
-  const __m256i lumaRows = _mm256_permutevar8x32_epi32(luma, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(yTop), _mm256_castsi256_si128(lumaRows));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(yBottom), _mm256_extracti128_si256(lumaRows, 1));
-
-  const __m256i u32 = Chroma(top, bottom, 56, -37, -19);
-  const __m256i v32 = Chroma(top, bottom, -9, -47, 56);
-  // Lanes: [U0 U1 U4 U5 V0 V1 V4 V5 | U2 U3 U6 U7 V2 V3 V6 V7]; +128 then the low byte.
-  const __m256i uv16 = _mm256_add_epi16(_mm256_packs_epi32(u32, v32), _mm256_set1_epi16(128));
-  const __m256i uvBytes = _mm256_packus_epi16(_mm256_and_si256(uv16, _mm256_set1_epi16(0xFF)), _mm256_setzero_si256());
-  // Byte pairs (U0U1)(U4U5)(V0V1)(V4V5) | (U2U3)(U6U7)(V2V3)(V6V7): interleave the halves.
-  const __m128i uv = _mm_unpacklo_epi16(_mm256_castsi256_si128(uvBytes), _mm256_extracti128_si256(uvBytes, 1));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(u), uv);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(v), _mm_unpackhi_epi64(uv, uv));
+// U and V of eight blocks from their colour sums: madd gives (kb sumB + kg sumG, kr sumR) per
+// block, hadd adds the two, >> 10 rounds toward minus infinity like the plain form. Result:
+// 16-bit lanes [U0 U1 V0 V1 U4 U5 V4 V5 | U2 U3 V2 V3 U6 U7 V6 V7], 128 added.
+inline __m256i BlockChroma(__m256i sumsLow, __m256i sumsHigh) {
+  const __m256i uCoefficients = _mm256_setr_epi16(112, -74, -38, 0, 112, -74, -38, 0, 112, -74, -38, 0, 112, -74,
+                                                  -38, 0);
+  const __m256i vCoefficients = _mm256_setr_epi16(-18, -94, 112, 0, -18, -94, 112, 0, -18, -94, 112, 0, -18, -94,
+                                                  112, 0);
+  // Per block the two 32-bit halves of each product are added: U into the even lanes, V into
+  // the odd ones, giving [U0 V0 U1 V1 | U2 V2 U3 V3].
+  auto blocks = [&](__m256i sums) {
+    const __m256i u = _mm256_madd_epi16(sums, uCoefficients);
+    const __m256i v = _mm256_madd_epi16(sums, vCoefficients);
+    const __m256i uEven = _mm256_add_epi32(u, _mm256_srli_epi64(u, 32));
+    const __m256i vOdd = _mm256_add_epi32(v, _mm256_slli_epi64(v, 32));
+    return _mm256_srai_epi32(_mm256_blend_epi32(uEven, vOdd, 0xAA), 10);
+  };
+  return _mm256_add_epi16(_mm256_packs_epi32(blocks(sumsLow), blocks(sumsHigh)), _mm256_set1_epi16(128));
 }
 
-template <int kBytesPerPixel>
-void RgbToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
-                     int uvStride, int width, int height, int flip) {
-  const int vectorWidth = (width / kStep) * kStep;
-  for (int row = 0; row + 1 < height; row += 2) {
-    const int topRow = flip ? height - 1 - row : row;
-    const int bottomRow = flip ? height - 2 - row : row + 1;
-    const uint8_t* top = packed + static_cast<ptrdiff_t>(topRow) * packedStride;
-    const uint8_t* bottom = packed + static_cast<ptrdiff_t>(bottomRow) * packedStride;
-    uint8_t* yTop = y + static_cast<ptrdiff_t>(row) * yStride;
-    uint8_t* yBottom = yTop + yStride;
-    uint8_t* uRow = u + static_cast<ptrdiff_t>(row / 2) * uvStride;
-    uint8_t* vRow = v + static_cast<ptrdiff_t>(row / 2) * uvStride;
-    for (int col = 0; col < vectorWidth; col += kStep) {
-      const uint8_t* t = top + col * kBytesPerPixel;
-      const uint8_t* b = bottom + col * kBytesPerPixel;
-      if constexpr (kBytesPerPixel == 3) {
-        ConvertStep(LoadBgr(t), LoadBgr(b), yTop + col, yBottom + col, uRow + col / 2, vRow + col / 2);
-      } else {
-        ConvertStep(LoadBgra(t), LoadBgra(b), yTop + col, yBottom + col, uRow + col / 2, vRow + col / 2);
-      }
-    }
-  }
+// Luma of 32 pixels of one row, given as two halves of 16. Each half's lanes are in the
+// order [0-3, 8-11 | 4-7, 12-15]; after packing, one permute puts the 4-pixel groups in order.
+inline void StoreLuma(const Pixels32 (&row)[2], uint8_t* out) {
+  const __m256i luma = _mm256_packus_epi16(Luma(row[0]), Luma(row[1]));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_permutevar8x32_epi32(luma, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+}
+
+// U and V of the 8 blocks of 16 pixels of two rows (the layout of BlockChroma).
+inline __m256i ChromaOf(const Pixels32& top, const Pixels32& bottom) {
+  return BlockChroma(_mm256_add_epi16(PairSums(top.low), PairSums(bottom.low)),
+                     _mm256_add_epi16(PairSums(top.high), PairSums(bottom.high)));
+}
+
+// Converts 32 pixels of two rows, given as two halves of 16: 32 luma bytes into each luma
+// row, 16 bytes of U and of V.
+inline void ConvertStep(const Pixels32 (&top)[2], const Pixels32 (&bottom)[2], uint8_t* yTop, uint8_t* yBottom,
+                        uint8_t* u, uint8_t* v) {
+  StoreLuma(top, yTop);
+  StoreLuma(bottom, yBottom);
+  // Bytes per lane: [U0 V0 U1 V1 U4 V4 U5 V5 U8 V8 U9 V9 U12 V12 U13 V13 | U2 V2 U3 V3 ...]; the
+  // shuffle puts each lane's U before its V, so that the U and V pairs of the two lanes
+  // interleave into U0-U15 and V0-V15.
+  const __m256i bytes = _mm256_packus_epi16(ChromaOf(top[0], bottom[0]), ChromaOf(top[1], bottom[1]));
+  const __m256i split = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13,
+                                                                    15, 0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11,
+                                                                    13, 15));
+  const __m128i low = _mm256_castsi256_si128(split);
+  const __m128i high = _mm256_extracti128_si256(split, 1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(u), _mm_unpacklo_epi16(low, high));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_unpackhi_epi16(low, high));
 }
 
 }  // namespace
 
 void BgrToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
                      int uvStride, int width, int height, int flip) {
-  RgbToPlanarAvx2<3>(packed, packedStride, y, u, v, yStride, uvStride, width, height, flip);
-  const int done = (width / kStep) * kStep;
-  if (done + 1 < width) {
-    BgrToPlanar(packed + 3 * done, packedStride, y + done, u + done / 2, v + done / 2, yStride, uvStride,
-                width - done, height, flip);
-  }
+  const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 3};
+  ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
+    const Pixels32 top[2] = {LoadBgr(at.packedTop), LoadBgr(at.packedTop + 48)};
+    const Pixels32 bottom[2] = {LoadBgr(at.packedBottom), LoadBgr(at.packedBottom + 48)};
+    ConvertStep(top, bottom, at.yTop, at.yBottom, at.u, at.v);
+  });
 }
 
 void BgraToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
                       int uvStride, int width, int height, int flip) {
-  RgbToPlanarAvx2<4>(packed, packedStride, y, u, v, yStride, uvStride, width, height, flip);
-  const int done = (width / kStep) * kStep;
-  if (done + 1 < width) {
-    BgraToPlanar(packed + 4 * done, packedStride, y + done, u + done / 2, v + done / 2, yStride, uvStride,
-                 width - done, height, flip);
-  }
+  const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 4};
+  ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
+    const Pixels32 top[2] = {LoadBgra(at.packedTop), LoadBgra(at.packedTop + 64)};
+    const Pixels32 bottom[2] = {LoadBgra(at.packedBottom), LoadBgra(at.packedBottom + 64)};
+    ConvertStep(top, bottom, at.yTop, at.yBottom, at.u, at.v);
+  });
+}
+
+void YuyvToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
+                      int uvStride, int width, int height, int flip) {
+  const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, 2};
+  // 32 pixels (64 packed bytes) of two rows a step. The 128-bit lanes stay apart until the
+  // stores, where one permute puts their quarters in order.
+  const __m256i lowBytes = _mm256_set1_epi16(0xFF);
+  const __m256i inOrder = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  ForEachColumnGroup<32>(picture, width, [&](const RowPair& at) {
+    const __m256i* t = reinterpret_cast<const __m256i*>(at.packedTop);
+    const __m256i* b = reinterpret_cast<const __m256i*>(at.packedBottom);
+    const __m256i t0 = _mm256_loadu_si256(t), t1 = _mm256_loadu_si256(t + 1);
+    const __m256i b0 = _mm256_loadu_si256(b), b1 = _mm256_loadu_si256(b + 1);
+    // Luma of each row: the even bytes; packing leaves 8-pixel quarters [0 2 | 1 3].
+    const __m256i lumaTop = _mm256_packus_epi16(_mm256_and_si256(t0, lowBytes), _mm256_and_si256(t1, lowBytes));
+    const __m256i lumaBottom = _mm256_packus_epi16(_mm256_and_si256(b0, lowBytes), _mm256_and_si256(b1, lowBytes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at.yTop), _mm256_permute4x64_epi64(lumaTop, 0xD8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at.yBottom), _mm256_permute4x64_epi64(lumaBottom, 0xD8));
+    // avg rounds halves up: (a + b + 1) >> 1. The odd bytes are U, V, U, V, ...
+    const __m256i chroma = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_avg_epu8(t0, b0), 8),
+                                               _mm256_srli_epi16(_mm256_avg_epu8(t1, b1), 8));
+    // chroma: U V pairs in quarters [0 2 | 1 3]; split, then the 4-byte groups in order.
+    const __m256i uv = _mm256_packus_epi16(_mm256_and_si256(chroma, lowBytes), _mm256_srli_epi16(chroma, 8));
+    const __m256i ordered = _mm256_permutevar8x32_epi32(uv, inOrder);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at.u), _mm256_castsi256_si128(ordered));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at.v), _mm256_extracti128_si256(ordered, 1));
+  });
 }

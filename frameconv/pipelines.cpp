@@ -1,17 +1,23 @@
-// The four pipelines and their allocation steps. A pipeline is a short fixed sequence of
-// stages chosen by the pair of layouts; the work pictures it needs are made once, by
-// ApllySettings, so that converting a picture never allocates.
-//
-// S is the source picture, T the target, W1 and W2 the work pictures. Deinterlacing always
-// runs at source size before any scaling and never mirrors; mirroring is done by a
-// conversion, a pixel move, the planar copy or a mirror stage, never by a resize.
+// The four pipelines run the stage list that ApllySettings chose for the pair of layouts
+// (pipeline_plans.cpp), and their work pictures are made from the same list, so that the
+// run and the allocation cannot disagree. Converting a picture never allocates.
 #include <cstring>
 
 #include "frame_converter.h"
+#include "picture_edges.h"
 
-bool CFrameConverter::MakeWork(FrameFormat& work, bool targetSize, bool targetCode) {
+namespace {
+
+// What a picture of a plan is: its size (the target's or the source's) and its code.
+struct PictureShape {
+  bool targetSize;
+  int32_t code;
+};
+
+}  // namespace
+
+bool CFrameConverter::MakeWork(FrameFormat& work, bool targetSize, int32_t code) {
   const FrameFormat& pattern = targetSize ? targetFormat : sourceFormat;
-  const int32_t code = targetCode ? targetFormat.colorSpace : sourceFormat.colorSpace;
   if (!AllocateWorkBuffer(work, pattern, code)) return false;
   // A resize may cover only part of its output (or, super-sampling upwards, none of it);
   // clearing now keeps what a later stage reads defined.
@@ -19,228 +25,68 @@ bool CFrameConverter::MakeWork(FrameFormat& work, bool targetSize, bool targetCo
   return true;
 }
 
+bool CFrameConverter::AllocatePlanWork() {
+  PictureShape shapes[4] = {{false, sourceFormat.colorSpace}, {true, targetFormat.colorSpace}, {}, {}};
+  for (int i = 0; i < plan_.count; ++i) {
+    const StageStep& step = plan_.steps[i];
+    if (step.out != Picture::Work1 && step.out != Picture::Work2) continue;
+    const PictureShape& input = shapes[static_cast<int>(step.in)];
+    const PictureShape made{step.stage == Stage::Resize || input.targetSize,
+                            StageTakesTargetCode(step.stage) ? targetFormat.colorSpace : input.code};
+    shapes[static_cast<int>(step.out)] = made;
+    if (!MakeWork(step.out == Picture::Work1 ? work1 : work2, made.targetSize, made.code)) return false;
+  }
+  return true;
+}
+
+const FrameFormat& CFrameConverter::Record(Picture picture) const {
+  switch (picture) {
+    case Picture::Source: return sourceFormat;
+    case Picture::Target: return targetFormat;
+    case Picture::Work1: return work1;
+    case Picture::Work2: return work2;
+  }
+  return targetFormat;
+}
+
+void CFrameConverter::RunStage(const StageStep& step) {
+  const FrameFormat& in = Record(step.in);
+  const FrameFormat& out = Record(step.out);
+  const int32_t layout = LayoutCode(in.colorSpace);
+  switch (step.stage) {
+    case Stage::ToPlanar:
+      ToPlanar(in, out);
+      // The kernels leave an odd edge out; in a work picture it takes its neighbour's luma,
+      // so that later stages never see bytes no stage wrote.
+      if (step.out != Picture::Target) RepeatUnpairedLumaEdges(out);
+      break;
+    case Stage::FromPlanar: FromPlanar(in, out); break;
+    case Stage::PlanarCopy: PlanarCopy(in, out); break;
+    case Stage::Resize:
+      if (IsPlanar420(layout)) ResizePlanar(in, out);
+      else if (layout == ColorSpace::BGRA) ResizeBgra(in, out);
+      else ResizeBgr(in, out);
+      break;
+    case Stage::BgrToBgra: BgrToBgra(in, out); break;
+    case Stage::BgraToBgr: BgraToBgr(in, out); break;
+    case Stage::CopyOrMirror:
+      if (layout == ColorSpace::BGRA) CopyOrMirrorBgra(in, out);
+      else CopyOrMirrorBgr(in, out);
+      break;
+    case Stage::Deinterlace:
+      if (IsPlanar420(layout)) DeinterlacePlanar(in, out);
+      else if (layout == ColorSpace::BGRA) DeinterlaceBgra(in, out);
+      else DeinterlaceBgr(in, out);
+      break;
+  }
+}
+
+void CFrameConverter::RunPlan() {
+  for (int i = 0; i < plan_.count; ++i) RunStage(plan_.steps[i]);
+}
+
 void CFrameConverter::ConvertNothing() {}
-
-void CFrameConverter::ConvertDirect() {
-  const FrameFormat& s = sourceFormat;
-  const FrameFormat& t = targetFormat;
-  switch (route_) {
-    case Route::PlanarToPlanar: PlanarCopy(s, t); break;
-    case Route::PackedToPlanar: ToPlanar(s, t); break;
-    case Route::PlanarToPacked: FromPlanar(s, t); break;
-    case Route::BgraToBgra: CopyOrMirrorBgra(s, t); break;
-    case Route::BgrToBgra: BgrToBgra(s, t); break;
-    case Route::BgraToBgr: BgraToBgr(s, t); break;
-    case Route::BgrToBgr: CopyOrMirrorBgr(s, t); break;
-    case Route::Unsupported: break;
-  }
-}
-
-bool CFrameConverter::AllocResizeBuffers() {
-  switch (route_) {
-    case Route::PlanarToPlanar:
-    case Route::BgraToBgra:
-    case Route::BgrToBgr:
-      return !verticalFlip || MakeWork(work1, false, true);
-    case Route::PackedToPlanar:
-    case Route::BgraToBgr:
-      return MakeWork(work1, false, true);
-    case Route::PlanarToPacked:
-    case Route::BgrToBgra:
-      return MakeWork(work1, true, false);
-    case Route::Unsupported:
-      return true;
-  }
-  return true;
-}
-
-void CFrameConverter::ConvertResize() {
-  const FrameFormat& s = sourceFormat;
-  const FrameFormat& t = targetFormat;
-  switch (route_) {
-    case Route::PlanarToPlanar:
-      if (verticalFlip) {
-        PlanarCopy(s, work1);
-        ResizePlanar(work1, t);
-      } else {
-        ResizePlanar(s, t);
-      }
-      break;
-    case Route::PackedToPlanar:
-      ToPlanar(s, work1);
-      ResizePlanar(work1, t);
-      break;
-    case Route::PlanarToPacked:
-      ResizePlanar(s, work1);
-      FromPlanar(work1, t);
-      break;
-    case Route::BgraToBgra:
-      if (verticalFlip) {
-        CopyOrMirrorBgra(s, work1);
-        ResizeBgra(work1, t);
-      } else {
-        ResizeBgra(s, t);
-      }
-      break;
-    case Route::BgrToBgra:
-      ResizeBgr(s, work1);
-      BgrToBgra(work1, t);
-      break;
-    case Route::BgraToBgr:
-      BgraToBgr(s, work1);
-      ResizeBgr(work1, t);
-      break;
-    case Route::BgrToBgr:
-      if (verticalFlip) {
-        CopyOrMirrorBgr(s, work1);
-        ResizeBgr(work1, t);
-      } else {
-        ResizeBgr(s, t);
-      }
-      break;
-    case Route::Unsupported:
-      break;
-  }
-}
-
-bool CFrameConverter::AllocDeinterlaceBuffers() {
-  switch (route_) {
-    case Route::PlanarToPlanar:
-    case Route::BgraToBgra:
-    case Route::BgrToBgr:
-      return !verticalFlip || MakeWork(work1, false, false);
-    case Route::PackedToPlanar:
-      return MakeWork(work1, false, true);
-    case Route::PlanarToPacked:
-    case Route::BgrToBgra:
-    case Route::BgraToBgr:
-      return MakeWork(work1, false, false);
-    case Route::Unsupported:
-      return true;
-  }
-  return true;
-}
-
-void CFrameConverter::ConvertDeinterlace() {
-  const FrameFormat& s = sourceFormat;
-  const FrameFormat& t = targetFormat;
-  switch (route_) {
-    case Route::PlanarToPlanar:
-      if (verticalFlip) {
-        DeinterlacePlanar(s, work1);
-        PlanarCopy(work1, t);
-      } else {
-        DeinterlacePlanar(s, t);
-      }
-      break;
-    case Route::PackedToPlanar:
-      ToPlanar(s, work1);
-      DeinterlacePlanar(work1, t);
-      break;
-    case Route::PlanarToPacked:
-      DeinterlacePlanar(s, work1);
-      FromPlanar(work1, t);
-      break;
-    case Route::BgraToBgra:
-      if (verticalFlip) {
-        DeinterlaceBgra(s, work1);
-        CopyOrMirrorBgra(work1, t);
-      } else {
-        DeinterlaceBgra(s, t);
-      }
-      break;
-    case Route::BgrToBgra:
-      DeinterlaceBgr(s, work1);
-      BgrToBgra(work1, t);
-      break;
-    case Route::BgraToBgr:
-      DeinterlaceBgra(s, work1);
-      BgraToBgr(work1, t);
-      break;
-    case Route::BgrToBgr:
-      if (verticalFlip) {
-        DeinterlaceBgr(s, work1);
-        CopyOrMirrorBgr(work1, t);
-      } else {
-        DeinterlaceBgr(s, t);
-      }
-      break;
-    case Route::Unsupported:
-      break;
-  }
-}
-
-bool CFrameConverter::AllocDeinterlaceResizeBuffers() {
-  switch (route_) {
-    case Route::PlanarToPlanar:
-    case Route::BgraToBgra:
-    case Route::BgrToBgr:
-      return MakeWork(work1, false, false) && (!verticalFlip || MakeWork(work2, false, true));
-    case Route::PackedToPlanar:
-      return MakeWork(work1, false, true) && MakeWork(work2, false, true);
-    case Route::PlanarToPacked:
-    case Route::BgrToBgra:
-      return MakeWork(work1, false, false) && MakeWork(work2, true, false);
-    case Route::BgraToBgr:
-      return MakeWork(work1, false, false) && MakeWork(work2, false, true);
-    case Route::Unsupported:
-      return true;
-  }
-  return true;
-}
-
-void CFrameConverter::ConvertDeinterlaceResize() {
-  const FrameFormat& s = sourceFormat;
-  const FrameFormat& t = targetFormat;
-  switch (route_) {
-    case Route::PlanarToPlanar:
-      DeinterlacePlanar(s, work1);
-      if (verticalFlip) {
-        PlanarCopy(work1, work2);
-        ResizePlanar(work2, t);
-      } else {
-        ResizePlanar(work1, t);
-      }
-      break;
-    case Route::PackedToPlanar:
-      ToPlanar(s, work1);
-      DeinterlacePlanar(work1, work2);
-      ResizePlanar(work2, t);
-      break;
-    case Route::PlanarToPacked:
-      DeinterlacePlanar(s, work1);
-      ResizePlanar(work1, work2);
-      FromPlanar(work2, t);
-      break;
-    case Route::BgraToBgra:
-      DeinterlaceBgra(s, work1);
-      if (verticalFlip) {
-        CopyOrMirrorBgra(work1, work2);
-        ResizeBgra(work2, t);
-      } else {
-        ResizeBgra(work1, t);
-      }
-      break;
-    case Route::BgrToBgra:
-      DeinterlaceBgr(s, work1);
-      ResizeBgr(work1, work2);
-      BgrToBgra(work2, t);
-      break;
-    case Route::BgraToBgr:
-      DeinterlaceBgra(s, work1);
-      BgraToBgr(work1, work2);
-      ResizeBgr(work2, t);
-      break;
-    case Route::BgrToBgr:
-      DeinterlaceBgr(s, work1);
-      if (verticalFlip) {
-        CopyOrMirrorBgr(work1, work2);
-        ResizeBgr(work2, t);
-      } else {
-        ResizeBgr(work1, t);
-      }
-      break;
-    case Route::Unsupported:
-      break;
-  }
-}
+void CFrameConverter::ConvertDirect() { RunPlan(); }
+void CFrameConverter::ConvertResize() { RunPlan(); }
+void CFrameConverter::ConvertDeinterlace() { RunPlan(); }
+void CFrameConverter::ConvertDeinterlaceResize() { RunPlan(); }

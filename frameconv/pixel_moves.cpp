@@ -19,3 +19,11 @@ void BgrToBgraRow(uint8_t* out, const uint8_t* in, int width) {
     out[4 * x + 3] = 0;
   }
 }
+
+void BgraToBgrRow(uint8_t* out, const uint8_t* in, int width) {
+  for (int x = 0; x < width; ++x) {
+    out[3 * x + 0] = in[4 * x + 0];
+    out[3 * x + 1] = in[4 * x + 1];
+    out[3 * x + 2] = in[4 * x + 2];
+  }
+}

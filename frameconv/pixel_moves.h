@@ -1,12 +1,22 @@
-// Row kernels of the 24-to-32-bit pixel move: B, G, R becomes B, G, R, 0. The vector form
-// gives the plain form's bytes; neither reads or writes past its row.
+// Row kernels of the pixel moves between 24 and 32 bits: B, G, R becomes B, G, R, 0, and
+// B, G, R, A becomes B, G, R. The vector forms give the plain forms' bytes; no form reads or
+// writes past its rows.
 #pragma once
 
 #include <cstdint>
 
 // One row of `width` pixels; a width of 0 or less writes nothing.
 using BgrToBgraRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
+using BgraToBgrRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
 
 void BgrToBgraRow(uint8_t* out, const uint8_t* in, int width);
 // SSSE3 form: four pixels a step through a byte shuffle, the leftover pixels by the plain form.
 void BgrToBgraRowSsse3(uint8_t* out, const uint8_t* in, int width);
+// AVX2 form: eight pixels a step, the leftover pixels by the SSSE3 form.
+void BgrToBgraRowAvx2(uint8_t* out, const uint8_t* in, int width);
+
+void BgraToBgrRow(uint8_t* out, const uint8_t* in, int width);
+// SSSE3 form: four pixels a step; each store's last four bytes are rewritten by the next step.
+void BgraToBgrRowSsse3(uint8_t* out, const uint8_t* in, int width);
+// AVX2 form: eight pixels a step, the leftover pixels by the SSSE3 form.
+void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width);

@@ -13,3 +13,15 @@ void BgrToBgraRowSsse3(uint8_t* out, const uint8_t* in, int width) {
   }
   BgrToBgraRow(out + 4 * x, in + 3 * x, width - x);
 }
+
+void BgraToBgrRowSsse3(uint8_t* out, const uint8_t* in, int width) {
+  // Each step stores 16 bytes at pixel x of which the first 12 are its four pixels; the store
+  // stays inside the row while 3 * x + 16 <= 3 * width, that is while x + 6 <= width.
+  const __m128i gather = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 6 <= width; x += 4) {
+    const __m128i bgra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(bgra, gather));
+  }
+  BgraToBgrRow(out + 3 * x, in + 4 * x, width - x);
+}

@@ -3,54 +3,13 @@
 
 #include <immintrin.h>
 
-#include <cstddef>
+#include "row_pairs.h"
 
 namespace {
 
-// Pixels of one row converted per vector step; the rest of a row goes through the scalar
-// form of the same arithmetic.
+// Pixels of one row converted per vector step. Columns after the last whole step are left:
+// PackedConvert runs them through a padded row.
 constexpr int kStep = 32;
-
-// The arithmetic of xvidcore's MMX forms, one pixel at a time: 16-bit products, saturating
-// 16-bit sums, an arithmetic shift by 6 and an unsigned saturating pack.
-inline int SaturateToInt16(int value) { return value < -32768 ? -32768 : (value > 32767 ? 32767 : value); }
-inline uint8_t PackToByte(int value) {
-  const int shifted = SaturateToInt16(value) >> 6;
-  return static_cast<uint8_t>(shifted < 0 ? 0 : (shifted > 255 ? 255 : shifted));
-}
-
-struct ChromaTerms {
-  int greenSub, blueAdd, redAdd;
-};
-
-inline ChromaTerms TermsOf(int u, int v) {
-  const int uc = u - 128;
-  const int vc = v - 128;
-  return {SaturateToInt16(uc * 25 + vc * 52), uc * 129, vc * 102};
-}
-
-inline void ScalarPixel(uint8_t luma, const ChromaTerms& t, uint8_t* out) {
-  const int yv = (luma - 16) * 74;
-  out[0] = PackToByte(yv + t.blueAdd);
-  out[1] = PackToByte(yv - t.greenSub);
-  out[2] = PackToByte(yv + t.redAdd);
-}
-
-template <int kBytesPerPixel>
-void ScalarColumns(uint8_t* outTop, uint8_t* outBottom, const uint8_t* yTop, const uint8_t* yBottom,
-                   const uint8_t* u, const uint8_t* v, int first, int last) {
-  for (int col = first; col + 1 < last; col += 2) {
-    const ChromaTerms t = TermsOf(u[col / 2], v[col / 2]);
-    for (int i = 0; i < 2; ++i) {
-      ScalarPixel(yTop[col + i], t, outTop + (col + i) * kBytesPerPixel);
-      ScalarPixel(yBottom[col + i], t, outBottom + (col + i) * kBytesPerPixel);
-      if constexpr (kBytesPerPixel == 4) {
-        outTop[(col + i) * 4 + 3] = 0;
-        outBottom[(col + i) * 4 + 3] = 0;
-      }
-    }
-  }
-}
 
 // The chroma terms of 16 chroma samples, each repeated for its two pixels: `low` serves
 // pixels [0-7 | 16-23] of the step, `high` pixels [8-15 | 24-31], matching the byte unpacking
@@ -131,32 +90,21 @@ inline void StoreBgr(uint8_t* out, const Quarters& q) {
 }
 
 template <int kBytesPerPixel>
-void PlanarToPacked(uint8_t* packed, int packedStride, const uint8_t* y, const uint8_t* u, const uint8_t* v,
-                    int yStride, int uvStride, int width, int height, int flip) {
-  const int vectorWidth = (width / kStep) * kStep;
-  for (int row = 0; row + 1 < height; row += 2) {
-    const int topRow = flip ? height - 1 - row : row;
-    const int bottomRow = flip ? height - 2 - row : row + 1;
-    uint8_t* outTop = packed + static_cast<ptrdiff_t>(topRow) * packedStride;
-    uint8_t* outBottom = packed + static_cast<ptrdiff_t>(bottomRow) * packedStride;
-    const uint8_t* yTop = y + static_cast<ptrdiff_t>(row) * yStride;
-    const uint8_t* yBottom = yTop + yStride;
-    const uint8_t* uRow = u + static_cast<ptrdiff_t>(row / 2) * uvStride;
-    const uint8_t* vRow = v + static_cast<ptrdiff_t>(row / 2) * uvStride;
-    for (int col = 0; col < vectorWidth; col += kStep) {
-      const Terms t = LoadTerms(uRow + col / 2, vRow + col / 2);
-      const Quarters top = ConvertRow(yTop + col, t);
-      const Quarters bottom = ConvertRow(yBottom + col, t);
-      if constexpr (kBytesPerPixel == 4) {
-        StoreBgra(outTop + col * 4, top);
-        StoreBgra(outBottom + col * 4, bottom);
-      } else {
-        StoreBgr(outTop + col * 3, top);
-        StoreBgr(outBottom + col * 3, bottom);
-      }
+void PlanarToPacked(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
+                    int uvStride, int width, int height, int flip) {
+  const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, height, flip != 0, kBytesPerPixel};
+  ForEachColumnGroup<kStep>(picture, width, [](const RowPair& at) {
+    const Terms t = LoadTerms(at.u, at.v);
+    const Quarters top = ConvertRow(at.yTop, t);
+    const Quarters bottom = ConvertRow(at.yBottom, t);
+    if constexpr (kBytesPerPixel == 4) {
+      StoreBgra(at.packedTop, top);
+      StoreBgra(at.packedBottom, bottom);
+    } else {
+      StoreBgr(at.packedTop, top);
+      StoreBgr(at.packedBottom, bottom);
     }
-    ScalarColumns<kBytesPerPixel>(outTop, outBottom, yTop, yBottom, uRow, vRow, vectorWidth, width);
-  }
+  });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // AVX2 forms of the conversions from planar 4:2:0 to BGR and BGRA that give exactly the bytes
-// of xvidcore's MMX forms (6 fractional bits, 16-bit saturating arithmetic), for any even
-// size, so that they can take the MMX forms' slots. Call only with OwnCpuFlag::AVX2.
+// of xvidcore's MMX forms (6 fractional bits, 16-bit saturating arithmetic), so that they can
+// take the MMX forms' slots. Like every vector form they convert whole groups of 32 columns
+// only; PackedConvert runs the rest through a padded row. Call only with CpuFlag::AVX2.
 #pragma once
 
 #include <cstdint>

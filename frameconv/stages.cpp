@@ -7,6 +7,7 @@
 #include "frame_converter.h"
 #include "ipp_image.h"
 #include "packed_to_planar.h"
+#include "picture_edges.h"
 #include "xvid_kernels.h"
 
 namespace {
@@ -38,7 +39,8 @@ void CFrameConverter::ToPlanar(const FrameFormat& in, const FrameFormat& out) {
     default: return;
   }
   PackedConvert(in.plane[0], in.stride[0], out.plane[0], out.plane[1], out.plane[2], out.stride[0],
-                out.stride[1], in.width, in.height, verticalFlip, slot, plain, bytesPerPixel);
+                out.stride[1], in.width, in.height, verticalFlip, slot, plain, bytesPerPixel,
+                PackedDirection::ToPlanar);
   endMmxHook();
 }
 
@@ -52,11 +54,17 @@ void CFrameConverter::FromPlanar(const FrameFormat& in, const FrameFormat& out) 
     default: return;
   }
   PackedConvert(out.plane[0], out.stride[0], in.plane[0], in.plane[1], in.plane[2], in.stride[0],
-                in.stride[1], in.width, in.height, verticalFlip, slot, plain, bytesPerPixel);
+                in.stride[1], in.width, in.height, verticalFlip, slot, plain, bytesPerPixel,
+                PackedDirection::FromPlanar);
   endMmxHook();
 }
 
 void CFrameConverter::PlanarCopy(const FrameFormat& in, const FrameFormat& out) {
+  // One row has no chroma rows, and the copy kernels are not made for it: the luma row alone.
+  if (in.height < 2) {
+    if (in.height == 1 && in.width > 0) std::memcpy(out.plane[0], in.plane[0], static_cast<size_t>(in.width));
+    return;
+  }
   planarCopyKernel()(out.plane[0], out.plane[1], out.plane[2], out.stride[0], out.stride[1], in.plane[0],
                      in.plane[1], in.plane[2], in.stride[0], in.stride[1], in.width, in.height,
                      verticalFlip);
@@ -91,17 +99,21 @@ void CFrameConverter::ResizePlanar(const FrameFormat& in, const FrameFormat& out
     FillBytes(out.plane[2], (out.stride[2] * h) / 2, 0x80);
   }
   const int interpolation = InterpolationCode();
-  ippiResizeCenter_8u_C1R(in.plane[0], {in.width, in.height}, in.stride[0], {0, 0, in.width, in.height},
+  IppStatus status = ippiResizeCenter_8u_C1R(in.plane[0], {in.width, in.height}, in.stride[0], {0, 0, in.width, in.height},
                           out.plane[0], out.stride[0], {out.width, out.height}, out.xFactor, out.yFactor,
                           in.width * 0.5, in.height * 0.5, interpolation);
   const IppiSize chromaSize{in.width / 2, in.height / 2};
   const IppiRect chromaRegion{0, 0, in.width / 2, in.height / 2};
   const IppiSize outChroma{out.width / 2, out.height / 2};
   for (int p = 1; p <= 2; ++p) {
-    ippiResizeCenter_8u_C1R(in.plane[p], chromaSize, in.stride[p], chromaRegion, out.plane[p], out.stride[p],
-                            outChroma, out.xFactor, out.yFactor, in.width * 0.25, in.height * 0.25,
-                            interpolation);
+    const IppStatus chroma = ippiResizeCenter_8u_C1R(in.plane[p], chromaSize, in.stride[p], chromaRegion,
+                                                     out.plane[p], out.stride[p], outChroma, out.xFactor,
+                                                     out.yFactor, in.width * 0.25, in.height * 0.25, interpolation);
+    if (chroma != ippStsNoErr) status = chroma;
   }
+  // The source chroma of an odd size ends half a sample before its luma, so the chroma resize
+  // stops one sample short of the luma's rim; a refused resize wrote nothing to extend.
+  if (status == ippStsNoErr) FillChromaRim(in, out);
 }
 
 void CFrameConverter::BgrToBgra(const FrameFormat& in, const FrameFormat& out) {
@@ -110,15 +122,8 @@ void CFrameConverter::BgrToBgra(const FrameFormat& in, const FrameFormat& out) {
 }
 
 void CFrameConverter::BgraToBgr(const FrameFormat& in, const FrameFormat& out) {
-  for (int r = 0; r < out.height; ++r) {
-    const uint8_t* src = InputRow(in, r);
-    uint8_t* dst = OutputRow(out, r, verticalFlip);
-    for (int x = 0; x < out.width; ++x) {
-      dst[3 * x + 0] = src[4 * x + 0];
-      dst[3 * x + 1] = src[4 * x + 1];
-      dst[3 * x + 2] = src[4 * x + 2];
-    }
-  }
+  for (int r = 0; r < out.height; ++r)
+    bgraToBgrRowKernel(OutputRow(out, r, verticalFlip), InputRow(in, r), out.width);
 }
 
 void CFrameConverter::CopyOrMirrorBgra(const FrameFormat& in, const FrameFormat& out) {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel_registry.h"
+
 namespace imaging {
 
 constexpr int kCubicWeightOne = 1 << 14;
@@ -54,9 +56,9 @@ void CubicRowsAvx2(const uint8_t* const* rows, const int16_t* weights, int count
 
 // The plain set.
 CubicKernels PlainCubicKernels();
-// Every set this CPU can run, the plain one first and the fastest last.
-int AvailableCubicKernels(CubicKernels* sets, int capacity);
-// The set the resize uses, chosen once (on first use or by ippStaticInit) from the CPU.
+// The family of sets: the plain set and the vector sets with the features each needs.
+const frameconv::KernelFamily<const CubicKernels*>& CubicKernelFamily();
+// The set the resize uses: the family's choice for the library's CPU feature word.
 const CubicKernels& SelectedCubicKernels();
 
 }  // namespace imaging

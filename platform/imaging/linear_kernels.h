@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel_registry.h"
+
 namespace imaging {
 
 // Weights are Q15: 0 takes the first input alone, 32767 almost only the second.
@@ -61,9 +63,9 @@ void LinearColumns4KeepFourthAvx2(const int16_t* samples, const ptrdiff_t* offse
 
 // The plain set.
 LinearKernels PlainLinearKernels();
-// Every set this CPU can run, the plain one first and the fastest last.
-int AvailableLinearKernels(LinearKernels* sets, int capacity);
-// The set the resize uses, chosen once (on first use or by ippStaticInit) from the CPU.
+// The family of sets: the plain set and the vector sets with the features each needs.
+const frameconv::KernelFamily<const LinearKernels*>& LinearKernelFamily();
+// The set the resize uses: the family's choice for the library's CPU feature word.
 const LinearKernels& SelectedLinearKernels();
 
 }  // namespace imaging

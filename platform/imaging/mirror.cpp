@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "colour_merge.h"
 #include "ipp_image.h"
 
@@ -35,7 +39,19 @@ void CopyRow3(const uint8_t* src, uint8_t* dst, int width, bool reverse) {
 
 // One row of four-byte pixels; the destination keeps its fourth bytes (32-bit masked merge).
 void MergeRow4(const uint8_t* src, uint8_t* dst, int width, bool reverse) {
-  for (int x = 0; x < width; ++x) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Rows in order: four pixels a step, merged through the same mask.
+  if (!reverse) {
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; x + 4 <= width; x += 4) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<ptrdiff_t>(x)));
+      __m128i* out = reinterpret_cast<__m128i*>(dst + 4 * static_cast<ptrdiff_t>(x));
+      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(pixels, colour), _mm_andnot_si128(colour, _mm_loadu_si128(out))));
+    }
+  }
+#endif
+  for (; x < width; ++x) {
     imaging::MergeColourBytes(src + 4 * static_cast<ptrdiff_t>(reverse ? width - 1 - x : x),
                               dst + 4 * static_cast<ptrdiff_t>(x));
   }

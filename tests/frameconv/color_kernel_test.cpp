@@ -14,9 +14,10 @@
 #include "cpu_features.h"
 #include "deinterlace_rows.h"
 #include "guarded_buffer.h"
-#include "own_cpu_flags.h"
 #include "packed_to_planar.h"
 #include "packed_to_planar_avx2.h"
+#include "packed_to_planar_sse2.h"
+#include "planar_copy.h"
 #include "planar_to_packed_avx2.h"
 #include "test_seed.h"
 #include "xvid_kernels.h"
@@ -61,23 +62,6 @@ struct Planar {
   GuardedBuffer y, u, v;
 };
 
-// Largest and smallest difference a - b over two equally sized buffers.
-struct DiffRange {
-  int low = 0, high = 0;
-  size_t count = 0;  // bytes that differ
-};
-DiffRange Compare(const uint8_t* a, const uint8_t* b, size_t size) {
-  DiffRange range;
-  for (size_t i = 0; i < size; ++i) {
-    const int d = int(a[i]) - int(b[i]);
-    if (d == 0) continue;
-    ++range.count;
-    range.low = std::min(range.low, d);
-    range.high = std::max(range.high, d);
-  }
-  return range;
-}
-
 std::string SizeText(int w, int h, int flip) {
   return std::to_string(w) + "x" + std::to_string(h) + (flip ? " flipped" : "");
 }
@@ -93,18 +77,20 @@ struct Expected {
   RowKernel blend, alternate;
 };
 
+// xvidcore's MMX forms of BGR and BGRA to planar round where the plain forms truncate, so
+// they are never chosen: below SSE2 those two slots keep the plain forms.
 TEST(KernelSelection, ForcedWordsChooseTheFormsOfTheirColumns) {
   const Expected cases[] = {
       {0x0, BgrToPlanar, BgraToPlanar, YuyvToPlanar, yv12_to_bgr_c, yv12_to_bgra_c, yv12_to_yv12_c,
        CColorKernelTable::EndMmxNone, BlendRows, AverageAlternateRows},
-      {0x1, bgr_to_yv12_mmx, bgra_to_yv12_mmx, yuyv_to_yv12_mmx, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+      {0x1, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_mmx, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
        yv12_to_yv12_mmx, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
-      {0x11, bgr_to_yv12_mmx, bgra_to_yv12_mmx, yuyv_to_yv12_3dn, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+      {0x11, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_3dn, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
        yv12_to_yv12_mmx, emms_3dn, BlendRowsMmx, AverageAlternateRowsMmx},
-      {0x3, bgr_to_yv12_mmx, bgra_to_yv12_mmx, yuyv_to_yv12_xmm, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+      {0x3, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_xmm, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
        yv12_to_yv12_xmm, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
       // MMX extensions override 3DNow! for YUY2.
-      {0x13, bgr_to_yv12_mmx, bgra_to_yv12_mmx, yuyv_to_yv12_xmm, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+      {0x13, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_xmm, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
        yv12_to_yv12_xmm, emms_3dn, BlendRowsMmx, AverageAlternateRowsMmx},
       // Columns are independent: MMX extensions alone change only their two slots.
       {0x2, BgrToPlanar, BgraToPlanar, yuyv_to_yv12_xmm, yv12_to_bgr_c, yv12_to_bgra_c, yv12_to_yv12_xmm,
@@ -114,11 +100,15 @@ TEST(KernelSelection, ForcedWordsChooseTheFormsOfTheirColumns) {
        BlendRows, AverageAlternateRows},
       {0xC0, BgrToPlanar, BgraToPlanar, YuyvToPlanar, yv12_to_bgr_c, yv12_to_bgra_c, yv12_to_yv12_c,
        CColorKernelTable::EndMmxNone, BlendRows, AverageAlternateRows},
+      // Our SSE2 forms: the three packed-to-planar slots and the copy by rows, the others as
+      // for MMX.
+      {0xF, BgrToPlanarSse2, BgraToPlanarSse2, YuyvToPlanarSse2, yv12_to_bgr_mmx, yv12_to_bgra_mmx,
+       PlanarCopyRows, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
       // Our AVX2 forms: the RGB-to-planar ones always, the planar-to-RGB ones only in place of
       // xvidcore's MMX forms.
-      {OwnCpuFlag::AVX2 | 0x3, BgrToPlanarAvx2, BgraToPlanarAvx2, yuyv_to_yv12_xmm, PlanarToBgrAvx2,
+      {CpuFlag::AVX2 | 0x3, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanarAvx2, PlanarToBgrAvx2,
        PlanarToBgraAvx2, yv12_to_yv12_xmm, emms_mmx, BlendRowsMmx, AverageAlternateRowsMmx},
-      {OwnCpuFlag::AVX2, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanar, yv12_to_bgr_c, yv12_to_bgra_c,
+      {CpuFlag::AVX2, BgrToPlanarAvx2, BgraToPlanarAvx2, YuyvToPlanarAvx2, yv12_to_bgr_c, yv12_to_bgra_c,
        yv12_to_yv12_c, CColorKernelTable::EndMmxNone, BlendRows, AverageAlternateRows},
   };
   ForcedTable table(Forced(0));
@@ -139,7 +129,7 @@ TEST(KernelSelection, ForcedWordsChooseTheFormsOfTheirColumns) {
     EXPECT_EQ(table.alternateRowKernel, e.alternate);
     EXPECT_EQ(table.bgrToBgraRowKernel, BgrToBgraRow);  // forced words here carry no SSSE3 bit
   }
-  table.SelectKernels(Forced(OwnCpuFlag::SSSE3));
+  table.SelectKernels(Forced(CpuFlag::SSSE3));
   EXPECT_EQ(table.bgrToBgraRowKernel, BgrToBgraRowSsse3);
 }
 
@@ -173,7 +163,7 @@ TEST(KernelSelection, ConstructionProbesTheCpu) {
   if (CpuHas(CpuFlag::MMX)) {
     EXPECT_EQ(table.blendRowKernel, BlendRowsMmx);
   }
-  if (CpuHas(OwnCpuFlag::AVX2)) {
+  if (CpuHas(CpuFlag::AVX2)) {
     EXPECT_EQ(table.bgrToPlanarKernel(), BgrToPlanarAvx2);
   }
 }
@@ -181,9 +171,9 @@ TEST(KernelSelection, ConstructionProbesTheCpu) {
 TEST(CpuFeatures, ProbeAddsBit0x80AndKeepsWhatTheSystemRuns) {
   EXPECT_EQ(probedFlags & CpuFlag::ALWAYS, CpuFlag::ALWAYS);
   const int32_t xvid = static_cast<int32_t>(check_cpu_features());
-  EXPECT_EQ(probedFlags & ~(OwnCpuFlag::AVX2 | OwnCpuFlag::SSSE3), xvid | CpuFlag::ALWAYS);
-  EXPECT_EQ((probedFlags & OwnCpuFlag::AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
-  EXPECT_EQ((probedFlags & OwnCpuFlag::SSSE3) != 0, __builtin_cpu_supports("ssse3") != 0);
+  EXPECT_EQ(probedFlags & ~(CpuFlag::AVX2 | CpuFlag::SSSE3), xvid | CpuFlag::ALWAYS);
+  EXPECT_EQ((probedFlags & CpuFlag::AVX2) != 0, __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ((probedFlags & CpuFlag::SSSE3) != 0, __builtin_cpu_supports("ssse3") != 0);
   EXPECT_EQ((probedFlags & CpuFlag::SSE) != 0, __builtin_cpu_supports("sse") != 0);
   EXPECT_EQ((probedFlags & CpuFlag::SSE2) != 0, __builtin_cpu_supports("sse2") != 0);
 }
@@ -239,7 +229,7 @@ void ConvertSolid(PackedKernel kernel, PackedKernel plain, int bytesPerPixel, co
   Planar planar(w, h, w, w / 2);
   planar.y.Fill(0);
   CColorKernelTable::PackedConvert(packed.data(), w * bytesPerPixel, planar.y.data(), planar.u.data(),
-                                   planar.v.data(), w, w / 2, w, h, 0, kernel, plain, bytesPerPixel);
+                                   planar.v.data(), w, w / 2, w, h, 0, kernel, plain, bytesPerPixel, PackedDirection::ToPlanar);
   emms_mmx();
   for (int i = 0; i < w * h; ++i) ASSERT_EQ(planar.y[i], planar.y[0]);
   for (int i = 0; i < w / 2; ++i) {
@@ -265,7 +255,7 @@ TEST(PackedToPlanar, StudioRangeColours) {
       {"BgraToPlanarAvx2", BgraToPlanarAvx2, BgraToPlanar, 4, true},
   };
   for (const Form& f : forms) {
-    if (f.needsAvx2 && !CpuHas(OwnCpuFlag::AVX2)) continue;
+    if (f.needsAvx2 && !CpuHas(CpuFlag::AVX2)) continue;
     for (const RgbToYuv& c : kColours) {
       SCOPED_TRACE(std::string(f.name) + " " + c.name);
       uint8_t yuv[3] = {};
@@ -350,8 +340,12 @@ std::vector<ToPlanarForm> ToPlanarForms() {
       {"yuyv_to_yv12_mmx", yuyv_to_yv12_mmx, YuyvToPlanar, 2, CpuFlag::MMX, true},
       {"yuyv_to_yv12_3dn", yuyv_to_yv12_3dn, YuyvToPlanar, 2, CpuFlag::THREEDNOW, true},
       {"yuyv_to_yv12_xmm", yuyv_to_yv12_xmm, YuyvToPlanar, 2, CpuFlag::MMXEXT, true},
-      {"BgrToPlanarAvx2", BgrToPlanarAvx2, BgrToPlanar, 3, OwnCpuFlag::AVX2, true},
-      {"BgraToPlanarAvx2", BgraToPlanarAvx2, BgraToPlanar, 4, OwnCpuFlag::AVX2, true},
+      {"BgrToPlanarSse2", BgrToPlanarSse2, BgrToPlanar, 3, CpuFlag::SSE2, true},
+      {"BgraToPlanarSse2", BgraToPlanarSse2, BgraToPlanar, 4, CpuFlag::SSE2, true},
+      {"YuyvToPlanarSse2", YuyvToPlanarSse2, YuyvToPlanar, 2, CpuFlag::SSE2, true},
+      {"BgrToPlanarAvx2", BgrToPlanarAvx2, BgrToPlanar, 3, CpuFlag::AVX2, true},
+      {"BgraToPlanarAvx2", BgraToPlanarAvx2, BgraToPlanar, 4, CpuFlag::AVX2, true},
+      {"YuyvToPlanarAvx2", YuyvToPlanarAvx2, YuyvToPlanar, 2, CpuFlag::AVX2, true},
   };
 }
 
@@ -369,8 +363,8 @@ std::vector<FromPlanarForm> FromPlanarForms() {
       {"yv12_to_bgra_c", yv12_to_bgra_c, yv12_to_bgra_c, 4, 0},
       {"yv12_to_bgr_mmx", yv12_to_bgr_mmx, yv12_to_bgr_c, 3, CpuFlag::MMX},
       {"yv12_to_bgra_mmx", yv12_to_bgra_mmx, yv12_to_bgra_c, 4, CpuFlag::MMX},
-      {"PlanarToBgrAvx2", PlanarToBgrAvx2, yv12_to_bgr_c, 3, OwnCpuFlag::AVX2},
-      {"PlanarToBgraAvx2", PlanarToBgraAvx2, yv12_to_bgra_c, 4, OwnCpuFlag::AVX2},
+      {"PlanarToBgrAvx2", PlanarToBgrAvx2, yv12_to_bgr_c, 3, CpuFlag::AVX2},
+      {"PlanarToBgraAvx2", PlanarToBgraAvx2, yv12_to_bgra_c, 4, CpuFlag::AVX2},
   };
 }
 
@@ -387,7 +381,7 @@ TEST(PackedConvert, OddLastColumnAndRowKeepTheirBytes) {
     Planar planar(w, h, w, w / 2);
     planar.y.Fill(0xEE);
     CColorKernelTable::PackedConvert(packed.data(), w * f.bytesPerPixel, planar.y.data(), planar.u.data(),
-                                     planar.v.data(), w, w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                     planar.v.data(), w, w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::ToPlanar);
     emms_mmx();
     for (int row = 0; row < h; ++row) EXPECT_EQ(planar.y[row * w + w - 1], 0xEE) << "row " << row;
     for (int col = 0; col < w; ++col) EXPECT_EQ(planar.y[(h - 1) * w + col], 0xEE) << "col " << col;
@@ -404,7 +398,7 @@ TEST(PackedConvert, OddLastColumnAndRowKeepTheirBytes) {
     Planar planar(w, h, w, w / 2);
     planar.FillRandom(rng);
     CColorKernelTable::PackedConvert(packed.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(), w,
-                                     w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                     w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::FromPlanar);
     emms_mmx();
     for (int row = 0; row < h; ++row) {
       for (int b = 0; b < f.bytesPerPixel; ++b) {
@@ -427,9 +421,9 @@ TEST(PackedConvert, FlipPairsTheFirstPlanarRowWithTheLastPackedRow) {
     for (int row = 0; row < h; ++row) std::memset(packed.data() + row * stride, 20 + 30 * row, stride);
     Planar up(w, h, w, w / 2), down(w, h, w, w / 2);
     CColorKernelTable::PackedConvert(packed.data(), stride, up.y.data(), up.u.data(), up.v.data(), w, w / 2, w, h,
-                                     0, f.kernel, f.plain, f.bytesPerPixel);
+                                     0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::ToPlanar);
     CColorKernelTable::PackedConvert(packed.data(), stride, down.y.data(), down.u.data(), down.v.data(), w, w / 2,
-                                     w, h, 1, f.kernel, f.plain, f.bytesPerPixel);
+                                     w, h, 1, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::ToPlanar);
     emms_mmx();
     for (int row = 0; row < h; ++row) {
       EXPECT_EQ(std::memcmp(down.y.data() + row * w, up.y.data() + (h - 1 - row) * w, w), 0) << "row " << row;
@@ -447,9 +441,9 @@ TEST(PackedConvert, FlipPairsTheFirstPlanarRowWithTheLastPackedRow) {
     planar.v.Fill(128);
     GuardedBuffer up(static_cast<size_t>(stride) * h), down(static_cast<size_t>(stride) * h);
     CColorKernelTable::PackedConvert(up.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(), w,
-                                     w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                     w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::FromPlanar);
     CColorKernelTable::PackedConvert(down.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(), w,
-                                     w / 2, w, h, 1, f.kernel, f.plain, f.bytesPerPixel);
+                                     w / 2, w, h, 1, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::FromPlanar);
     emms_mmx();
     for (int row = 0; row < h; ++row) {
       EXPECT_EQ(std::memcmp(down.data() + (h - 1 - row) * stride, up.data() + row * stride, stride), 0)
@@ -459,9 +453,10 @@ TEST(PackedConvert, FlipPairsTheFirstPlanarRowWithTheLastPackedRow) {
   }
 }
 
-// A vector form gets whole groups of 16 columns only, also when the packed rows are long
+// A vector form gets whole groups of 32 columns only, also when the packed rows are long
 // enough for a last whole group: the planar rows are not, and writing a whole group there
-// would run past the planes. Below 16 columns only the plain form runs.
+// would run past the planes. The rest of each row goes through the same form in a padded
+// row, so every column has the bytes the form gives it in a picture wide enough for it.
 TEST(PackedConvert, VectorFormsStayInsideTightPlanarRows) {
   std::mt19937 rng(TestSeed());
   for (int w : {2, 6, 14, 18, 30, 46}) {
@@ -469,27 +464,24 @@ TEST(PackedConvert, VectorFormsStayInsideTightPlanarRows) {
     for (const ToPlanarForm& f : ToPlanarForms()) {
       if (!CpuHas(f.needs) || f.kernel == f.plain) continue;
       SCOPED_TRACE(std::string(f.name) + " width " + std::to_string(w));
-      const int stride = f.bytesPerPixel * 16 * ((w + 15) / 16);  // room for a last whole group
+      const int padded = kPaddedTailPixels * ((w + kPaddedTailPixels - 1) / kPaddedTailPixels);
+      const int stride = f.bytesPerPixel * padded;  // room for a last whole group
       GuardedBuffer packed(static_cast<size_t>(stride) * h);
       packed.FillRandom(rng);
-      Planar viaSlot(w, h, w, w / 2), expected(w, h, w, w / 2);
+      Planar viaSlot(w, h, w, w / 2), wide(padded, h, padded, padded / 2);
       viaSlot.FillRandom(rng);
-      expected.CopyFrom(viaSlot);
       CColorKernelTable::PackedConvert(packed.data(), stride, viaSlot.y.data(), viaSlot.u.data(),
-                                       viaSlot.v.data(), w, w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                       viaSlot.v.data(), w, w / 2, w, h, 0, f.kernel, f.plain, f.bytesPerPixel,
+                                       PackedDirection::ToPlanar);
+      f.kernel(packed.data(), stride, wide.y.data(), wide.u.data(), wide.v.data(), padded, padded / 2, padded, h, 0);
       emms_mmx();
-      // Expected: the form on the whole groups, the plain form on the rest.
-      const int grouped = w & ~15;
-      if (grouped > 0) {
-        f.kernel(packed.data(), stride, expected.y.data(), expected.u.data(), expected.v.data(), w, w / 2, grouped,
-                 h, 0);
-        emms_mmx();
+      for (int row = 0; row < h; ++row) {
+        EXPECT_EQ(0, std::memcmp(viaSlot.y.data() + row * w, wide.y.data() + row * padded, w)) << "row " << row;
       }
-      f.plain(packed.data() + grouped * f.bytesPerPixel, stride, expected.y.data() + grouped,
-              expected.u.data() + grouped / 2, expected.v.data() + grouped / 2, w, w / 2, w - grouped, h, 0);
-      EXPECT_TRUE(viaSlot.y.Equals(expected.y));
-      EXPECT_TRUE(viaSlot.u.Equals(expected.u));
-      EXPECT_TRUE(viaSlot.v.Equals(expected.v));
+      for (int row = 0; row < h / 2; ++row) {
+        EXPECT_EQ(0, std::memcmp(viaSlot.u.data() + row * (w / 2), wide.u.data() + row * (padded / 2), w / 2));
+        EXPECT_EQ(0, std::memcmp(viaSlot.v.data() + row * (w / 2), wide.v.data() + row * (padded / 2), w / 2));
+      }
     }
   }
 }
@@ -506,7 +498,7 @@ TEST(PackedConvert, PicturesBelowTwoPixelsConvertNothing) {
       planar.u.Fill(0xEE);
       planar.v.Fill(0xEE);
       CColorKernelTable::PackedConvert(packed.data(), f.bytesPerPixel * 32, planar.y.data(), planar.u.data(),
-                                       planar.v.data(), 32, 16, w, h, 0, f.kernel, f.plain, f.bytesPerPixel);
+                                       planar.v.data(), 32, 16, w, h, 0, f.kernel, f.plain, f.bytesPerPixel, PackedDirection::ToPlanar);
       emms_mmx();
       for (size_t i = 0; i < planar.y.size(); ++i) ASSERT_EQ(planar.y[i], 0xEE);
       for (size_t i = 0; i < planar.u.size(); ++i) ASSERT_EQ(planar.u[i], 0xEE);
@@ -550,119 +542,12 @@ TEST(PlanarToPacked, GrayPixelsOfThePlainForms) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Every CPU-specific form against the form whose bytes it must give, on random pictures
-
-struct Size {
-  int w, h;
-};
-const Size kSizes[] = {{2, 2},   {6, 4},    {14, 6},   {16, 2},   {18, 8},   {30, 4},  {32, 6},
-                       {34, 10}, {46, 2},   {48, 6},   {62, 8},   {64, 4},   {66, 6},  {98, 12},
-                       {130, 8}, {321, 17}, {352, 31}, {640, 16}, {722, 10}, {1920, 4}};
-
-// The packed-to-planar forms: the same bytes as the plain form, except xvidcore's MMX forms
-// of BGR and BGRA, which round where the plain forms truncate: measured, each of their
-// bytes is the plain form's or one more.
-TEST(VectorForms, PackedToPlanarMatchesThePlainForm) {
-  std::mt19937 rng(TestSeed());
-  for (const ToPlanarForm& f : ToPlanarForms()) {
-    if (f.kernel == f.plain) continue;
-    if (!CpuHas(f.needs)) {
-      std::printf("%s not run: the CPU lacks it\n", f.name);
-      continue;
-    }
-    DiffRange worst;
-    for (const Size& s : kSizes) {
-      for (int flip : {0, 1}) {
-        SCOPED_TRACE(std::string(f.name) + " " + SizeText(s.w, s.h, flip));
-        const int stride = s.w * f.bytesPerPixel;  // tight: the leftover path runs
-        GuardedBuffer packed(static_cast<size_t>(stride) * s.h);
-        packed.FillRandom(rng);
-        Planar viaForm(s.w, s.h, s.w, s.w / 2), viaPlain(s.w, s.h, s.w, s.w / 2);
-        viaForm.FillRandom(rng);
-        viaPlain.CopyFrom(viaForm);
-        CColorKernelTable::PackedConvert(packed.data(), stride, viaForm.y.data(), viaForm.u.data(),
-                                         viaForm.v.data(), s.w, s.w / 2, s.w, s.h, flip, f.kernel, f.plain,
-                                         f.bytesPerPixel);
-        emms_mmx();
-        CColorKernelTable::PackedConvert(packed.data(), stride, viaPlain.y.data(), viaPlain.u.data(),
-                                         viaPlain.v.data(), s.w, s.w / 2, s.w, s.h, flip, f.plain, f.plain,
-                                         f.bytesPerPixel);
-        for (const auto& [a, b] : {std::pair{&viaForm.y, &viaPlain.y}, std::pair{&viaForm.u, &viaPlain.u},
-                                   std::pair{&viaForm.v, &viaPlain.v}}) {
-          const DiffRange d = Compare(a->data(), b->data(), a->size());
-          if (f.sameBytesAsPlain) {
-            EXPECT_EQ(d.count, 0u);
-          } else {
-            EXPECT_GE(d.low, 0);
-            EXPECT_LE(d.high, 1);
-          }
-          worst.low = std::min(worst.low, d.low);
-          worst.high = std::max(worst.high, d.high);
-          worst.count += d.count;
-        }
-      }
-    }
-    std::printf("%s minus plain: %zu bytes differ, by %d to %d\n", f.name, worst.count, worst.low, worst.high);
-  }
-}
-
-// The planar-to-RGB forms. xvidcore's MMX forms compute with 6 fractional bits against the
-// plain form's 13: measured, a colour byte differs from the plain form's by -2 to +1 (the
-// fourth byte of BGRA is 0 in both). Our AVX2 forms give exactly the MMX forms' bytes.
-TEST(VectorForms, PlanarToPackedMatchesTheFormItReplaces) {
-  std::mt19937 rng(TestSeed());
-  struct Pair {
-    const char* name;
-    PackedKernel form, reference, plain;
-    int bytesPerPixel;
-    int32_t needs;
-    int low, high;  // allowed range of form minus reference
-  };
-  const Pair pairs[] = {
-      {"yv12_to_bgr_mmx vs yv12_to_bgr_c", yv12_to_bgr_mmx, yv12_to_bgr_c, yv12_to_bgr_c, 3, CpuFlag::MMX, -2, 1},
-      {"yv12_to_bgra_mmx vs yv12_to_bgra_c", yv12_to_bgra_mmx, yv12_to_bgra_c, yv12_to_bgra_c, 4, CpuFlag::MMX, -2,
-       1},
-      {"PlanarToBgrAvx2 vs yv12_to_bgr_mmx", PlanarToBgrAvx2, yv12_to_bgr_mmx, yv12_to_bgr_c, 3,
-       OwnCpuFlag::AVX2 | CpuFlag::MMX, 0, 0},
-      {"PlanarToBgraAvx2 vs yv12_to_bgra_mmx", PlanarToBgraAvx2, yv12_to_bgra_mmx, yv12_to_bgra_c, 4,
-       OwnCpuFlag::AVX2 | CpuFlag::MMX, 0, 0},
-  };
-  for (const Pair& p : pairs) {
-    if (!CpuHas(p.needs)) {
-      std::printf("%s not run: the CPU lacks it\n", p.name);
-      continue;
-    }
-    DiffRange worst;
-    for (const Size& s : kSizes) {
-      for (int flip : {0, 1}) {
-        SCOPED_TRACE(std::string(p.name) + " " + SizeText(s.w, s.h, flip));
-        const int stride = s.w * p.bytesPerPixel;
-        Planar planar(s.w, s.h, s.w, s.w / 2);
-        planar.FillRandom(rng);
-        GuardedBuffer viaForm(static_cast<size_t>(stride) * s.h), viaReference(static_cast<size_t>(stride) * s.h);
-        viaForm.FillRandom(rng);
-        std::memcpy(viaReference.data(), viaForm.data(), viaForm.size());
-        CColorKernelTable::PackedConvert(viaForm.data(), stride, planar.y.data(), planar.u.data(), planar.v.data(),
-                                         s.w, s.w / 2, s.w, s.h, flip, p.form, p.plain, p.bytesPerPixel);
-        CColorKernelTable::PackedConvert(viaReference.data(), stride, planar.y.data(), planar.u.data(),
-                                         planar.v.data(), s.w, s.w / 2, s.w, s.h, flip, p.reference, p.plain,
-                                         p.bytesPerPixel);
-        emms_mmx();
-        const DiffRange d = Compare(viaForm.data(), viaReference.data(), viaForm.size());
-        EXPECT_GE(d.low, p.low);
-        EXPECT_LE(d.high, p.high);
-        worst.low = std::min(worst.low, d.low);
-        worst.high = std::max(worst.high, d.high);
-        worst.count += d.count;
-      }
-    }
-    std::printf("%s: %zu bytes differ, by %d to %d\n", p.name, worst.count, worst.low, worst.high);
-  }
-}
+// Properties of our vector forms beyond agreement with the reference (which
+// kernel_forms_test checks for every registered form)
 
 // Extreme colours saturate the MMX forms' 16-bit sums; our AVX2 forms saturate alike.
 TEST(VectorForms, PlanarToPackedAvx2SaturatesLikeTheMmxForms) {
-  if (!CpuHas(OwnCpuFlag::AVX2 | CpuFlag::MMX)) GTEST_SKIP() << "no AVX2";
+  if (!CpuHas(CpuFlag::AVX2 | CpuFlag::MMX)) GTEST_SKIP() << "no AVX2";
   const int w = 32, h = 2;
   for (int bytesPerPixel : {3, 4}) {
     Planar planar(w, h, w, w / 2);
@@ -678,107 +563,6 @@ TEST(VectorForms, PlanarToPackedAvx2SaturatesLikeTheMmxForms) {
                                                                   planar.u.data(), planar.v.data(), w, w / 2, w, h, 0);
         emms_mmx();
         ASSERT_TRUE(a.Equals(b)) << "luma " << luma << " chroma " << chroma << " bytes " << bytesPerPixel;
-      }
-    }
-  }
-}
-
-// Our AVX2 forms take any even width themselves (PackedConvert hands them whole groups of
-// 16 only): the packed-to-planar ones against the plain form, the planar-to-RGB ones against
-// xvidcore's MMX forms run on a copy padded to a whole group, in the columns of the picture.
-TEST(VectorForms, Avx2FormsConvertAnyEvenWidth) {
-  if (!CpuHas(OwnCpuFlag::AVX2 | CpuFlag::MMX)) GTEST_SKIP() << "no AVX2";
-  std::mt19937 rng(TestSeed());
-  struct ToPlanar {
-    PackedKernel form, plain;
-    int bytesPerPixel;
-  };
-  struct FromPlanar {
-    PackedKernel form, mmx;
-    int bytesPerPixel;
-  };
-  const ToPlanar toPlanar[] = {{BgrToPlanarAvx2, BgrToPlanar, 3}, {BgraToPlanarAvx2, BgraToPlanar, 4}};
-  const FromPlanar fromPlanar[] = {{PlanarToBgrAvx2, yv12_to_bgr_mmx, 3}, {PlanarToBgraAvx2, yv12_to_bgra_mmx, 4}};
-  for (int w : {2, 4, 18, 34, 50, 66, 94, 322}) {
-    for (int h : {2, 6}) {
-      for (int flip : {0, 1}) {
-        for (const ToPlanar& f : toPlanar) {
-          SCOPED_TRACE("to planar, bytes " + std::to_string(f.bytesPerPixel) + " " + SizeText(w, h, flip));
-          GuardedBuffer packed(static_cast<size_t>(w) * f.bytesPerPixel * h);
-          packed.FillRandom(rng);
-          // Half the pictures hold only 0 and 255, the ends of every 16-bit range.
-          if (rng() & 1) {
-            for (size_t i = 0; i < packed.size(); ++i) packed[i] = (packed[i] & 1) ? 255 : 0;
-          }
-          Planar a(w, h, w, w / 2), b(w, h, w, w / 2);
-          a.FillRandom(rng);
-          b.CopyFrom(a);
-          f.form(packed.data(), w * f.bytesPerPixel, a.y.data(), a.u.data(), a.v.data(), w, w / 2, w, h, flip);
-          f.plain(packed.data(), w * f.bytesPerPixel, b.y.data(), b.u.data(), b.v.data(), w, w / 2, w, h, flip);
-          EXPECT_TRUE(a.y.Equals(b.y));
-          EXPECT_TRUE(a.u.Equals(b.u));
-          EXPECT_TRUE(a.v.Equals(b.v));
-        }
-        for (const FromPlanar& f : fromPlanar) {
-          SCOPED_TRACE("from planar, bytes " + std::to_string(f.bytesPerPixel) + " " + SizeText(w, h, flip));
-          const int padded = (w + 15) & ~15;
-          Planar tight(w, h, w, w / 2), wide(padded, h, padded, padded / 2);
-          tight.FillRandom(rng);
-          wide.FillRandom(rng);
-          for (int row = 0; row < h; ++row) std::memcpy(wide.y.data() + row * padded, tight.y.data() + row * w, w);
-          for (int row = 0; row < h / 2; ++row) {
-            std::memcpy(wide.u.data() + row * padded / 2, tight.u.data() + row * w / 2, w / 2);
-            std::memcpy(wide.v.data() + row * padded / 2, tight.v.data() + row * w / 2, w / 2);
-          }
-          const int stride = w * f.bytesPerPixel, wideStride = padded * f.bytesPerPixel;
-          GuardedBuffer out(static_cast<size_t>(stride) * h), reference(static_cast<size_t>(wideStride) * h);
-          f.form(out.data(), stride, tight.y.data(), tight.u.data(), tight.v.data(), w, w / 2, w, h, flip);
-          f.mmx(reference.data(), wideStride, wide.y.data(), wide.u.data(), wide.v.data(), padded, padded / 2, padded,
-                h, flip);
-          emms_mmx();
-          for (int row = 0; row < h; ++row) {
-            EXPECT_EQ(std::memcmp(out.data() + row * stride, reference.data() + row * wideStride, stride), 0)
-                << "row " << row;
-          }
-        }
-      }
-    }
-  }
-}
-
-// The planar copies, called directly with any width and height (odd ones included), padded
-// strides on both sides, with and without flip.
-TEST(VectorForms, PlanarCopyFormsMatchThePlainCopy) {
-  std::mt19937 rng(TestSeed());
-  struct Form {
-    const char* name;
-    PlanarCopyKernel kernel;
-    int32_t needs;
-  };
-  const Form forms[] = {{"yv12_to_yv12_mmx", yv12_to_yv12_mmx, CpuFlag::MMX},
-                        {"yv12_to_yv12_xmm", yv12_to_yv12_xmm, CpuFlag::MMXEXT}};
-  const Size sizes[] = {{2, 2}, {3, 3}, {15, 7}, {17, 9}, {63, 5}, {64, 4}, {65, 6}, {130, 3}, {321, 241}, {640, 8}};
-  for (const Form& f : forms) {
-    if (!CpuHas(f.needs)) continue;
-    for (const Size& s : sizes) {
-      for (int pad : {0, 7}) {
-        for (int flip : {0, 1}) {
-          SCOPED_TRACE(std::string(f.name) + " " + SizeText(s.w, s.h, flip) + " pad " + std::to_string(pad));
-          const int yStride = s.w + pad, uvStride = s.w / 2 + pad;
-          Planar in(s.w, s.h, yStride + 3, uvStride + 3);
-          in.FillRandom(rng);
-          Planar viaForm(s.w, s.h, yStride, uvStride), viaPlain(s.w, s.h, yStride, uvStride);
-          viaForm.FillRandom(rng);
-          viaPlain.CopyFrom(viaForm);
-          f.kernel(viaForm.y.data(), viaForm.u.data(), viaForm.v.data(), yStride, uvStride, in.y.data(),
-                   in.u.data(), in.v.data(), in.yStride, in.uvStride, s.w, s.h, flip);
-          emms_mmx();
-          yv12_to_yv12_c(viaPlain.y.data(), viaPlain.u.data(), viaPlain.v.data(), yStride, uvStride, in.y.data(),
-                         in.u.data(), in.v.data(), in.yStride, in.uvStride, s.w, s.h, flip);
-          EXPECT_TRUE(viaForm.y.Equals(viaPlain.y));
-          EXPECT_TRUE(viaForm.u.Equals(viaPlain.u));
-          EXPECT_TRUE(viaForm.v.Equals(viaPlain.v));
-        }
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "converter_sides.h"
 #include "frame_converter.h"
 #include "guarded_buffer.h"
 #include "test_seed.h"
@@ -16,19 +17,6 @@
 namespace {
 
 constexpr int32_t kUp = BottomUpFlag;
-
-struct Side {
-  int32_t code, width, height;
-};
-
-void SetSides(CFrameConverter& c, Side s, Side t) {
-  c.sourceFormat.colorSpace = s.code;
-  c.sourceFormat.width = s.width;
-  c.sourceFormat.height = s.height;
-  c.targetFormat.colorSpace = t.code;
-  c.targetFormat.width = t.width;
-  c.targetFormat.height = t.height;
-}
 
 size_t BufferSize(int32_t code, int32_t width, int32_t height) {
   FrameFormat f = DefaultFrameFormat();

@@ -247,38 +247,6 @@ TEST(DeinterlaceRowKernels, TermsAreTruncatedBeforeTheSum) {
   }
 }
 
-TEST(DeinterlaceRowKernels, MmxFormsMatchPlainFormsByteForByte) {
-  std::mt19937 rng(TestSeed());
-  struct Pair {
-    const char* name;
-    RowKernel plain;
-    RowKernel mmx;
-  };
-  const Pair pairs[] = {{"BlendRows", BlendRows, BlendRowsMmx},
-                        {"AverageAlternateRows", AverageAlternateRows, AverageAlternateRowsMmx}};
-  std::vector<int> groupCounts;
-  for (int g = 0; g <= 33; ++g) groupCounts.push_back(g);
-  for (int g : {63, 64, 65, 160, 241, 480, 481}) groupCounts.push_back(g);
-  for (const Pair& pair : pairs) {
-    for (int groups : groupCounts) {
-      for (int trial = 0; trial < 3; ++trial) {
-        SCOPED_TRACE(::testing::Message() << pair.name << ", " << groups << " groups, trial " << trial);
-        // An odd extra stride puts the rows below at odd addresses.
-        KernelRows rows(groups, 4 * groups + static_cast<int>(rng() % 13), rng);
-        GuardedBuffer plainOut(static_cast<size_t>(4 * groups));
-        for (uint8_t sentinel : kSentinels) {
-          plainOut.Fill(sentinel);
-          rows.out.Fill(sentinel);
-          pair.plain(plainOut.data(), rows.in.data(), groups, rows.stride);
-          pair.mmx(rows.out.data(), rows.in.data(), groups, rows.stride);
-          _mm_empty();
-          ASSERT_TRUE(plainOut.Equals(rows.out));
-        }
-      }
-    }
-  }
-}
-
 TEST(DeinterlaceRowKernels, ZeroGroupsWriteNothing) {
   uint8_t in[16] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
   for (RowKernel kernel :

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cubic_kernels.h"
+#include "cpu_features.h"
 #include "guarded_buffer.h"
 #include "ipp_image.h"
 #include "linear_kernels.h"
@@ -634,161 +635,27 @@ TEST(Mirror, BadArgumentsReturnAnErrorAndWriteNothing) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Vector row kernels against their plain forms, byte for byte, on random rows of many sizes in
-// buffers that end at a page boundary.
+// Selection of the row kernel sets (every set against the plain one: tests/frameconv/kernel_forms_test).
 
-std::vector<int> KernelSizes() { return {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 257}; }
-
-TEST(LinearKernels, BlendRowsMatchesThePlainForm) {
-  std::mt19937 rng(TestSeed());
-  imaging::LinearKernels sets[4];
-  const int setCount = imaging::AvailableLinearKernels(sets, 4);
-  for (int count : KernelSizes()) {
-    GuardedBuffer row0(count), row1(count);
-    row0.FillRandom(rng);
-    row1.FillRandom(rng);
-    for (int weight : {0, 1, 16384, 32767, static_cast<int>(rng() % 32768)}) {
-      GuardedBuffer expected(count * sizeof(int16_t));
-      imaging::BlendRowsPlain(row0.data(), row1.data(), weight, count, reinterpret_cast<int16_t*>(expected.data()));
-      for (int s = 1; s < setCount; ++s) {
-        GuardedBuffer out(count * sizeof(int16_t));
-        sets[s].blendRows(row0.data(), row1.data(), weight, count, reinterpret_cast<int16_t*>(out.data()));
-        ASSERT_TRUE(out.Equals(expected)) << sets[s].name << " count " << count << " weight " << weight;
-      }
-    }
+// The registered sets of a family that this processor runs: the plain set first.
+template <typename Set>
+std::vector<Set> RunnableSets(const frameconv::KernelFamily<const Set*>& family) {
+  std::vector<Set> sets{*family.reference};
+  for (const auto& entry : family.forms) {
+    if ((entry.requiredFeatures & ProcessorFeatures()) == entry.requiredFeatures) sets.push_back(*entry.form);
   }
-}
-
-// A random sample row and column table for `count` destination pixels of `channels` bytes
-// with `taps` taps each, as the resize builds them: offsets rise, samples lie in
-// [minSample, maxSample], and the row ends 8 samples after the last tap.
-struct ColumnTables {
-  std::unique_ptr<GuardedBuffer> samples;
-  std::vector<ptrdiff_t> offsets;
-  std::unique_ptr<GuardedBuffer> weights;
-};
-
-ColumnTables RandomColumnTables(std::mt19937& rng, int count, int channels, int taps, int weightsPerPixel,
-                                int weightSlack, int minSample, int maxSample, bool cubicWeights) {
-  ColumnTables t;
-  int column = 0;
-  for (int i = 0; i < count; ++i) {
-    column += static_cast<int>(rng() % 3);  // 0, 1 or 2 columns on: reductions and enlargements
-    t.offsets.push_back(static_cast<ptrdiff_t>(column) * channels);
-  }
-  const size_t sampleCount = static_cast<size_t>(column + taps) * channels + 8;
-  t.samples = std::make_unique<GuardedBuffer>(sampleCount * sizeof(int16_t));
-  auto* samples = reinterpret_cast<int16_t*>(t.samples->data());
-  std::uniform_int_distribution<int> sample(minSample, maxSample);
-  for (size_t i = 0; i < sampleCount; ++i) samples[i] = static_cast<int16_t>(sample(rng));
-  const size_t weightCount = static_cast<size_t>(count) * weightsPerPixel + weightSlack;
-  t.weights = std::make_unique<GuardedBuffer>(weightCount * sizeof(int16_t));
-  auto* weights = reinterpret_cast<int16_t*>(t.weights->data());
-  for (size_t i = 0; i < weightCount; ++i) weights[i] = 0;
-  for (int i = 0; i < count; ++i) {
-    if (cubicWeights) {
-      const double u = (rng() % 1000) / 1000.0;
-      int sum = 0;
-      for (int k = 0; k < 4; ++k) {
-        weights[4 * i + k] = static_cast<int16_t>(std::lround(CatmullRom(u, k) * imaging::kCubicWeightOne));
-        sum += weights[4 * i + k];
-      }
-      weights[4 * i + 1] = static_cast<int16_t>(weights[4 * i + 1] + imaging::kCubicWeightOne - sum);
-    } else {
-      const int16_t w = static_cast<int16_t>(rng() % 32768);
-      for (int c = 0; c < weightsPerPixel; ++c) weights[weightsPerPixel * i + c] = w;
-    }
-  }
-  return t;
-}
-
-template <typename Kernel>
-void ExpectColumnsMatch(const char* family, const char* set, Kernel plain, Kernel vector, const ColumnTables& t,
-                        int count, int channels, std::mt19937& rng) {
-  const auto* samples = reinterpret_cast<const int16_t*>(t.samples->data());
-  const auto* weights = reinterpret_cast<const int16_t*>(t.weights->data());
-  GuardedBuffer expected(static_cast<size_t>(count) * channels);
-  expected.FillRandom(rng);
-  GuardedBuffer out(expected.size());
-  std::copy(expected.data(), expected.data() + expected.size(), out.data());
-  plain(samples, t.offsets.data(), weights, count, expected.data());
-  vector(samples, t.offsets.data(), weights, count, out.data());
-  ASSERT_TRUE(out.Equals(expected)) << family << " " << set << " channels " << channels << " count " << count;
-}
-
-TEST(LinearKernels, ColumnsMatchThePlainForm) {
-  std::mt19937 rng(TestSeed());
-  imaging::LinearKernels sets[4];
-  const int setCount = imaging::AvailableLinearKernels(sets, 4);
-  const imaging::LinearKernels plain = imaging::PlainLinearKernels();
-  for (int count : KernelSizes()) {
-    for (int ch : kAllChannels) {
-      // Samples as the vertical pass makes them: value x 64.
-      const ColumnTables t = RandomColumnTables(rng, count, ch, 2, ch, 8, 0, 255 * 64, false);
-      for (int s = 1; s < setCount; ++s) {
-        auto pick = [ch](const imaging::LinearKernels& k) {
-          return ch == 1 ? k.columns1 : ch == 3 ? k.columns3 : k.columns4KeepFourth;
-        };
-        ExpectColumnsMatch("linear", sets[s].name, pick(plain), pick(sets[s]), t, count, ch, rng);
-      }
-    }
-  }
-}
-
-TEST(CubicKernels, RowsMatchThePlainForm) {
-  std::mt19937 rng(TestSeed());
-  imaging::CubicKernels sets[4];
-  const int setCount = imaging::AvailableCubicKernels(sets, 4);
-  for (int count : KernelSizes()) {
-    GuardedBuffer rowBuffers[4] = {GuardedBuffer(count), GuardedBuffer(count), GuardedBuffer(count),
-                                   GuardedBuffer(count)};
-    const uint8_t* rows[4];
-    for (int k = 0; k < 4; ++k) {
-      rowBuffers[k].FillRandom(rng);
-      rows[k] = rowBuffers[k].data();
-    }
-    for (double t : {0.0, 0.25, 0.5, 0.9, (rng() % 1000) / 1000.0}) {
-      int16_t weights[4];
-      int sum = 0;
-      for (int k = 0; k < 4; ++k) sum += weights[k] = static_cast<int16_t>(std::lround(CatmullRom(t, k) * 16384));
-      weights[1] = static_cast<int16_t>(weights[1] + 16384 - sum);
-      GuardedBuffer expected(count * sizeof(int16_t));
-      imaging::CubicRowsPlain(rows, weights, count, reinterpret_cast<int16_t*>(expected.data()));
-      for (int s = 1; s < setCount; ++s) {
-        GuardedBuffer out(count * sizeof(int16_t));
-        sets[s].rows(rows, weights, count, reinterpret_cast<int16_t*>(out.data()));
-        ASSERT_TRUE(out.Equals(expected)) << sets[s].name << " count " << count << " t " << t;
-      }
-    }
-  }
-}
-
-TEST(CubicKernels, ColumnsMatchThePlainForm) {
-  std::mt19937 rng(TestSeed());
-  imaging::CubicKernels sets[4];
-  const int setCount = imaging::AvailableCubicKernels(sets, 4);
-  const imaging::CubicKernels plain = imaging::PlainCubicKernels();
-  for (int count : KernelSizes()) {
-    for (int ch : kAllChannels) {
-      // Samples as the vertical pass makes them, overshoot included.
-      const ColumnTables t = RandomColumnTables(rng, count, ch, 4, 4, 0, -2100, 18400, true);
-      for (int s = 1; s < setCount; ++s) {
-        auto pick = [ch](const imaging::CubicKernels& k) {
-          return ch == 1 ? k.columns1 : ch == 3 ? k.columns3 : k.columns4KeepFourth;
-        };
-        ExpectColumnsMatch("cubic", sets[s].name, pick(plain), pick(sets[s]), t, count, ch, rng);
-      }
-    }
-  }
+  return sets;
 }
 
 TEST(KernelSelection, TheSelectedSetsAreTheFastestAvailable) {
-  imaging::LinearKernels linear[4];
-  const int linearCount = imaging::AvailableLinearKernels(linear, 4);
-  EXPECT_STREQ(imaging::SelectedLinearKernels().name, linear[linearCount - 1].name);
-  imaging::CubicKernels cubic[4];
-  const int cubicCount = imaging::AvailableCubicKernels(cubic, 4);
-  EXPECT_STREQ(imaging::SelectedCubicKernels().name, cubic[cubicCount - 1].name);
+  EXPECT_STREQ(imaging::SelectedLinearKernels().name, RunnableSets(imaging::LinearKernelFamily()).back().name);
+  EXPECT_STREQ(imaging::SelectedCubicKernels().name, RunnableSets(imaging::CubicKernelFamily()).back().name);
+  {
+    // The library's feature mask reaches the resize: without features the plain sets run.
+    const ScopedFeatureMask plainOnly(0);
+    EXPECT_STREQ(imaging::SelectedLinearKernels().name, "plain");
+    EXPECT_STREQ(imaging::SelectedCubicKernels().name, "plain");
+  }
   EXPECT_EQ(ippStaticInit(), ippStsNoErr);
   EXPECT_EQ(ippStaticInit(), ippStsNoErr);
 }

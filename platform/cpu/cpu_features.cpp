@@ -4,10 +4,10 @@
 
 #include <csetjmp>
 #include <csignal>
+#include <atomic>
 #include <mutex>
 
-#include "own_cpu_flags.h"
-#include "xvid_kernels.h"
+extern "C" unsigned int check_cpu_features(void);  // xvidcore's probe
 
 namespace {
 
@@ -81,7 +81,26 @@ int32_t ProbeCpuFeatures() {
   if (IsInstructionIllegal(0)) flags &= ~CpuFlag::SSE;
   if (IsInstructionIllegal(1)) flags &= ~CpuFlag::SSE2;
   // libgcc's check includes the operating system's support for the AVX registers.
-  if (__builtin_cpu_supports("avx2")) flags |= OwnCpuFlag::AVX2;
-  if (__builtin_cpu_supports("ssse3")) flags |= OwnCpuFlag::SSSE3;
+  if (__builtin_cpu_supports("avx2")) flags |= CpuFlag::AVX2;
+  if (__builtin_cpu_supports("ssse3")) flags |= CpuFlag::SSSE3;
   return flags;
 }
+
+namespace {
+
+std::atomic<int32_t> featureMask{~0};
+
+}  // namespace
+
+int32_t ProcessorFeatures() {
+  static const int32_t probed = ProbeCpuFeatures();
+  return probed & featureMask.load(std::memory_order_relaxed);
+}
+
+void SetFeatureMask(int32_t mask) { featureMask.store(mask, std::memory_order_relaxed); }
+
+ScopedFeatureMask::ScopedFeatureMask(int32_t mask) : previous_(featureMask.load(std::memory_order_relaxed)) {
+  SetFeatureMask(mask);
+}
+
+ScopedFeatureMask::~ScopedFeatureMask() { SetFeatureMask(previous_); }
