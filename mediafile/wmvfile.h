@@ -261,6 +261,12 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // hand over themselves. Error 2 when the frame arrays cannot be made anew.
   HRESULT ApplyPictureSetting(PictureEffect effect);
 
+  // ---- Custom profile ----
+  // Builds the custom profile from the extra parameters into wmProfile and the table's custom
+  // row, and empties the table; kNone, or the code to report. On a failure wmProfile is left
+  // empty and the table untouched.
+  ErrorCode BuildCustomProfile();
+
   // ---- Lock and state ----
   HANDLE mutex = nullptr;       // the object's re-entrant lock
   int32_t state = kFileClosed;  // FileState

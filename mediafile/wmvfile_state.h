@@ -147,6 +147,7 @@ struct ProfileRow {
 struct ProfileTable {
   static constexpr size_t kMaxRows = 999;
   std::vector<ProfileRow> rows;
+  ProfileRow custom;  // the custom profile, built from the extra parameters; never counted
   int32_t count() const { return static_cast<int32_t>(rows.size()); }
 };
 
