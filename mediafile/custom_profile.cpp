@@ -29,6 +29,22 @@ ErrorCode AddNamedStream(IWMProfile* profile, IWMStreamConfig* config, WORD numb
   return SUCCEEDED(profile->AddStream(config)) ? ErrorCode::kNone : kCustomProfileRefused;
 }
 
+// Whether the video settings describe a picture and a frame rate a stream can carry.
+bool IsUsableVideoShape(const EncodingSettings& settings, bool uncompressed, WORD bitCount) {
+  const int32_t width = settings.videoWidth, height = settings.videoHeight;
+  const double rate = settings.videoFrameRate;
+  // The frame duration, 10^7 / rate in 100-ns units, is stored as a positive 32-bit number.
+  if (!std::isfinite(rate) || rate <= 0.0) return false;
+  const double frameDuration = 10000000.0 / rate;
+  if (frameDuration < 1.0 || frameDuration >= 2147483648.0) return false;
+  if (!uncompressed)
+    return width >= kMinCodecVideoSide && width <= kMaxCodecVideoSide && height >= kMinCodecVideoSide &&
+           height <= kMaxCodecVideoSide;
+  if (width <= 0 || height <= 0 || width > kMaxRawVideoSide || height > kMaxRawVideoSide) return false;
+  const double bitrate = static_cast<double>(bitCount) * width * height * rate;
+  return bitrate <= static_cast<double>(std::numeric_limits<uint32_t>::max());
+}
+
 ErrorCode AddVideoStream(const EncodingSettings& settings, const CodecCatalog& catalog, IWMProfile* profile) {
   const int32_t codec = settings.currentVideoCodec;
   if (!Inside(codec, catalog.videoCodecs.size())) return kCustomProfileRefused;
@@ -127,21 +143,6 @@ ErrorCode BuildProfile(const EncodingSettings& settings, const CodecCatalog& cat
 }
 
 }  // namespace
-
-bool IsUsableVideoShape(const EncodingSettings& settings, bool uncompressed, WORD bitCount) {
-  const int32_t width = settings.videoWidth, height = settings.videoHeight;
-  const double rate = settings.videoFrameRate;
-  // The frame duration, 10^7 / rate in 100-ns units, is stored as a positive 32-bit number.
-  if (!std::isfinite(rate) || rate <= 0.0) return false;
-  const double frameDuration = 10000000.0 / rate;
-  if (frameDuration < 1.0 || frameDuration >= 2147483648.0) return false;
-  if (!uncompressed)
-    return width >= kMinCodecVideoSide && width <= kMaxCodecVideoSide && height >= kMinCodecVideoSide &&
-           height <= kMaxCodecVideoSide;
-  if (width <= 0 || height <= 0 || width > kMaxRawVideoSide || height > kMaxRawVideoSide) return false;
-  const double bitrate = static_cast<double>(bitCount) * width * height * rate;
-  return bitrate <= static_cast<double>(std::numeric_limits<uint32_t>::max());
-}
 
 ErrorCode BuildCustomProfileFrom(const EncodingSettings& settings, const CodecCatalog& catalog, CustomProfile* out) {
   CustomProfile built;

@@ -4,7 +4,6 @@
 // the profile's own document.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "codec_catalog.h"
@@ -53,8 +52,5 @@ ErrorCode BuildCustomProfileFrom(const EncodingSettings& settings, const CodecCa
 // their first five characters). kUnexpected when the document object cannot be made, the text
 // does not load or an element or attribute is missing; *row is then unspecified.
 ErrorCode ReadCustomProfileText(const OLECHAR* text, ProfileRow* row);
-
-// Whether the video settings describe a picture and a frame rate a stream can carry.
-bool IsUsableVideoShape(const EncodingSettings& settings, bool uncompressed, WORD bitCount);
 
 }  // namespace qovwmv
