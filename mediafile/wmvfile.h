@@ -274,7 +274,8 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
 
   // ---- Profile table and selection ----
   // Builds the custom profile from the extra parameters into wmProfile and the table's custom
-  // row, and empties the table; kNone, or the code to report.
+  // row, and empties the table; kNone, or the code to report. On a failure wmProfile is left
+  // empty and the table untouched.
   ErrorCode BuildCustomProfile();
   // Hands wmProfile to the writer, takes its name into profileName and lets it go; clears the
   // input flags of currentProfile. kNone or kUnexpected.

@@ -41,6 +41,7 @@ struct WMVFileInternals {
 
 class WMVFileTestAccess {
  public:
+  static ErrorCode BuildCustomProfile(CWMVFile& object) { return object.BuildCustomProfile(); }
   static WMVFileInternals Of(CWMVFile& object) {
     return {object.mutex,
             object.state,
