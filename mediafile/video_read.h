@@ -63,11 +63,24 @@ class VideoRead {
     position_ = VideoPosition{};
     held_ = HeldPicture{};
     frames_ = FrameArrays{};
+    seekFrame_ = -1;
   }
   // Back to the positions after closing, the rest left as it is.
   void ResetPosition() {
     position_.videoTimeMs = 0;
     position_.sourceFrameIndex = 0;
+  }
+
+  // After the reader was moved for a seek to file picture `sourceFrame` at `timeMs`: the new
+  // positions, nothing held (the held picture stands until `heldEndMs`), and the next read
+  // delivers the target picture itself, taken by its frame number rather than by millisecond
+  // end times (which whole-millisecond sample times put off by one), never a picture cached
+  // from before the seek.
+  void Reposition(const VideoPosition& position, int32_t heldEndMs) {
+    position_ = position;
+    held_ = HeldPicture{};
+    held_.heldEndMs = heldEndMs;
+    seekFrame_ = position.sourceFrameIndex;
   }
 
   // The three frame arrays anew, the size of the converter's target; false (none left) when
@@ -92,8 +105,12 @@ class VideoRead {
   // Counts one source picture taken and moves the video time to its end.
   void CountSourcePicture();
 
+  // True for a sample starting before the picture the last seek went to.
+  bool BeforeSeekTarget(uint64_t sampleTime) const;
+
   const FileDescription& file_;
   HRESULT& lastResult_;
+  int32_t seekFrame_ = -1;  // the file picture a seek went to, until it is delivered
   VideoPosition position_;
   HeldPicture held_;
   FrameArrays frames_;

@@ -252,6 +252,10 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // Decodes from the start until the first picture to learn the size, aspect, bitrate and
   // frame duration; quiet on failure.
   void PrimeMpeg2Decoder();
+  // The MPEG-2 part of a seek: the video reader moved to a start code before `targetMs`, the
+  // decoder reset and run forward to the first picture decoding can start from, held in
+  // lastFrame. The time reached (ms), or -1 when no start is found or a reader call fails.
+  int32_t SeekMpeg2(int32_t targetMs);
 
   // ---- Lock and state ----
   HANDLE mutex = nullptr;       // the object's re-entrant lock
