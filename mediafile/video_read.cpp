@@ -127,13 +127,21 @@ bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter,
   return true;
 }
 
-bool VideoRead::ReadNextMpeg2Frame(SAFEARRAY* /*clientArray*/) { return false; }
+bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+                                   const Mpeg2Source* mpeg2) {
+  if (!mpeg2 || !mpeg2->read.ReadPicture(reader, mpeg2->decoder, converter, clientArray)) return false;
+  seekFrame_ = -1;
+  CopyPicture(clientArray, frames_.lastFrame.Get(), ArrayPictureBytes(converter));
+  CountSourcePicture();
+  return true;
+}
 
 bool VideoRead::ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
-                            double arrayFrameRate) {
+                            double arrayFrameRate, const Mpeg2Source* mpeg2) {
   const uint64_t pictureBytes = ArrayPictureBytes(converter);
   auto read = [&]() {
-    return file_.isMpeg2Video ? ReadNextMpeg2Frame(clientArray) : ReadNextFrame(reader, converter, clientArray);
+    return file_.isMpeg2Video ? ReadNextMpeg2Frame(reader, converter, clientArray, mpeg2)
+                              : ReadNextFrame(reader, converter, clientArray);
   };
   const double fileFrameRate = file_.sourceFrameRate;
   int32_t& sourceFrameIndex = position_.sourceFrameIndex;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "frame_converter.h"
+#include "mpeg2_read.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/safe_array_owner.h"
 #include "wmf_sync_reader.h"
@@ -46,6 +47,12 @@ struct FrameArrays {
   qovcom::SafeArrayOwner lastFrame;     // the picture that stands
   qovcom::SafeArrayOwner decodedFrame;  // a picture converted ahead of its time
   qovcom::SafeArrayOwner repeatCache;   // what a higher array rate repeats
+};
+
+// The MPEG-2 pictures of a read: the read and the object's decoder.
+struct Mpeg2Source {
+  Mpeg2Read& read;
+  IMpeg2VideoDecoder& decoder;
 };
 
 class VideoRead {
@@ -88,17 +95,19 @@ class VideoRead {
   bool CreateFrameArrays(const CFrameConverter& converter);
 
   // One array picture into `clientArray` (checked by the caller to hold one), adapting the
-  // file's rate to `arrayFrameRate`; true when a picture stands in it.
-  bool ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray, double arrayFrameRate);
+  // file's rate to `arrayFrameRate`; true when a picture stands in it. MPEG-2 pictures come
+  // from `mpeg2` (none without it).
+  bool ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray, double arrayFrameRate,
+                   const Mpeg2Source* mpeg2 = nullptr);
 
  private:
   // Takes the next due picture into the client's array with sample-and-hold: true when a
   // picture stands in it or the held picture was already delivered in this read, false when no
   // sample could be had.
   bool ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray);
-  // The MPEG-2 form of ReadNextFrame, with the same contract; until the MPEG-2 read is
-  // written, false (no picture).
-  bool ReadNextMpeg2Frame(SAFEARRAY* clientArray);
+  // The MPEG-2 form of ReadNextFrame: the next picture of the stream, each once.
+  bool ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+                          const Mpeg2Source* mpeg2);
   // The next sample of the video stream that has not ended by the current time; null when
   // none can be had.
   ComPtr<INSSBuffer> NextDueSample(IWMSyncReader& reader, HeldSample* sample);

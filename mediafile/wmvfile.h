@@ -284,6 +284,7 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   VideoRead videoRead{file, lastResult};
   AudioRead audioRead{file, arrays, lastResult};
   std::deque<DecodedPicture> decodedQueue;  // MPEG-2 pictures waiting for their time
+  Mpeg2Read mpeg2Read{file, lastResult, decodedQueue};
 
   // ---- Profiles and writing ----
   ProfileTable profileTable;
