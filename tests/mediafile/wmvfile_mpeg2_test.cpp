@@ -79,6 +79,9 @@ TEST_P(Mpeg2Test, EveryPictureOnceInDisplayOrder) {
   EXPECT_EQ(in().file.sourceVideoHeader.biWidth, kWidth);
   EXPECT_EQ(in().file.sourceVideoHeader.biHeight, kHeight);
   EXPECT_EQ(in().picture.file.aspectRatioExist, VARIANT_TRUE);
+  // Square pixels: the display aspect is the picture's.
+  EXPECT_EQ(static_cast<int64_t>(in().picture.file.aspectRatioX) * kHeight,
+            static_cast<int64_t>(in().picture.file.aspectRatioY) * kWidth);
   EXPECT_DOUBLE_EQ(in().file.sourceFrameRate, 25.0);
   const std::vector<std::string> pictures = FfmpegI420(path_);
   ASSERT_EQ(pictures.size(), 50u);
