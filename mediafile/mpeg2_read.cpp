@@ -102,39 +102,42 @@ bool Mpeg2Read::NextSample(IWMSyncReader& reader, ComPtr<INSSBuffer>* sample, ui
 
 bool Mpeg2Read::ReadPicture(IWMSyncReader& reader, IMpeg2VideoDecoder& decoder, CFrameConverter& converter,
                             SAFEARRAY* clientArray) {
-  while (queue_.empty()) {
-    if (streamEnded_) {
-      // The pictures the decoder still holds; none once it is empty.
-      SAFEARRAY* output = nullptr;
-      if (decoder.Decode(nullptr, &output) != S_OK || !output) {
-        if (output) SafeArrayDestroy(output);
-        return false;
-      }
-      Queue(output);
-      continue;
-    }
-    ComPtr<INSSBuffer> sample;
-    uint64_t time = 0;
-    if (!NextSample(reader, &sample, &time)) {
-      streamEnded_ = true;
-      continue;
-    }
-    BYTE* bytes = nullptr;
-    DWORD length = 0;
-    lastResult_ = sample->GetBufferAndLength(&bytes, &length);
-    if (FAILED(lastResult_) || !Decode(decoder, bytes, length, time)) return false;
-  }
-  DecodedPicture next = std::move(queue_.front());
-  queue_.pop_front();
-  // A picture of another size than the converter's source (a new sequence) is not converted:
-  // the converter would read past it.
-  SAFEARRAY* picture = next.picture.Get();
   const FrameFormat& source = converter.sourceFormat;
-  const bool sameSize = picture->rgsabound[1].cElements == static_cast<ULONG>(source.width) &&
-                        picture->rgsabound[0].cElements == static_cast<ULONG>(source.height);
-  if (sameSize && CanHoldPicture(clientArray, ArrayPictureBytes(converter)) && ArrayPictureBytes(converter) > 0)
-    converter.ConvertFrame(static_cast<uint8_t*>(picture->pvData), static_cast<uint8_t*>(clientArray->pvData));
-  return true;
+  for (;;) {
+    while (queue_.empty()) {
+      if (streamEnded_) {
+        // The pictures the decoder still holds; none once it is empty.
+        SAFEARRAY* output = nullptr;
+        if (decoder.Decode(nullptr, &output) != S_OK || !output) {
+          if (output) SafeArrayDestroy(output);
+          return false;
+        }
+        Queue(output);
+        continue;
+      }
+      ComPtr<INSSBuffer> sample;
+      uint64_t time = 0;
+      if (!NextSample(reader, &sample, &time)) {
+        streamEnded_ = true;
+        continue;
+      }
+      BYTE* bytes = nullptr;
+      DWORD length = 0;
+      lastResult_ = sample->GetBufferAndLength(&bytes, &length);
+      if (FAILED(lastResult_) || !Decode(decoder, bytes, length, time)) return false;
+    }
+    DecodedPicture next = std::move(queue_.front());
+    queue_.pop_front();
+    // A picture of another size than the converter's source (a new sequence) is dropped: the
+    // converter would read past it.
+    SAFEARRAY* picture = next.picture.Get();
+    if (picture->rgsabound[1].cElements != static_cast<ULONG>(source.width) ||
+        picture->rgsabound[0].cElements != static_cast<ULONG>(source.height))
+      continue;
+    if (ArrayPictureBytes(converter) > 0)
+      converter.ConvertFrame(static_cast<uint8_t*>(picture->pvData), static_cast<uint8_t*>(clientArray->pvData));
+    return true;
+  }
 }
 
 }  // namespace qovwmv

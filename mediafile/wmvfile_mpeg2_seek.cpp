@@ -47,6 +47,8 @@ int32_t CWMVFile::SeekMpeg2(int32_t targetMs) {
   const int64_t firstMs = static_cast<int64_t>(RuntimeClock::ToMs(file.firstPictureTime));
   const int64_t fileTargetMs = firstMs + targetMs;
   const int32_t targetFrame = TruncToInt32(targetMs * file.sourceFrameRate * 0.001 + 0.5);
+  // Nothing decoded before the seek (from this file or an earlier one) is delivered after it.
+  mpeg2Read.Restart(targetFrame);
 
   for (int64_t windowStart = fileTargetMs - kWindowMs;; windowStart -= kWindowMs) {
     const int64_t start = std::max<int64_t>(windowStart, 0);
@@ -67,7 +69,6 @@ int32_t CWMVFile::SeekMpeg2(int32_t targetMs) {
       const int64_t at = FindStart(bytes, length, file.sequenceHeaderSeen);
       if (at < 0) continue;
       file.sequenceHeaderSeen = true;
-      mpeg2Read.Restart(targetFrame);
       if (!mpeg2Read.Decode(decoder, bytes + at, length - static_cast<size_t>(at), time)) return -1;
       return RuntimeClock::ToPositionMs(time);
     }
