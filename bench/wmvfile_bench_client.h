@@ -216,6 +216,14 @@ class ClientSession {
   bool registered_ = false;
 };
 
+// A new WMVFile through the registry; a failure is told on standard error.
+inline HRESULT CreateWMVFile(ComPtr<IWMVFile>* file) {
+  const HRESULT hr = CoCreateInstance(CLSID_WMVFile, nullptr, CLSCTX_INPROC_SERVER, IID_IWMVFile,
+                                      reinterpret_cast<void**>(file->ReleaseAndGetAddressOf()));
+  if (FAILED(hr)) std::fprintf(stderr, "CoCreateInstance of WMVFile failed: %s\n", Describe(hr).c_str());
+  return hr;
+}
+
 inline HRESULT Open(IWMVFile* file, const std::string& path) {
   BSTR name = SysAllocStringUtf8(path);
   const HRESULT hr = file->OpenFile(name);

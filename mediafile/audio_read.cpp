@@ -136,6 +136,20 @@ HRESULT AudioRead::ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, 
   };
   if (!reading || !file_.fileHasAudio) return empty(S_OK);
   if (!reader || !file_.audioMediaType) return ReportError(ErrorCode::kUnexpected);
+  for (;;) {
+    bool trimmedAway = false;
+    const HRESULT hr = ReadSample(reader, converter, block, &trimmedAway);
+    if (FAILED(hr) || !trimmedAway) return hr;
+  }
+}
+
+HRESULT AudioRead::ReadSample(IWMSyncReader* reader, IAudioConverter& converter, AudioBlock* block,
+                              bool* trimmedAway) {
+  *block = AudioBlock{};
+  auto empty = [&](HRESULT result) {
+    block->samples = NewSampleArray(0);
+    return block->samples || FAILED(result) ? result : ReportError(ErrorCode::kMemory);
+  };
 
   ComPtr<INSSBuffer> sample;
   QWORD time = 0, duration = 0;
@@ -151,6 +165,12 @@ HRESULT AudioRead::ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, 
   }
 
   int64_t silenceSamples = 0;
+  const uint64_t currentTime = static_cast<uint64_t>(std::max(position_.audioTimeMs, 0)) * RuntimeClock::kUnitsPerMs;
+  if (position_.audioAfterSeek && time < currentTime) {
+    // The block holds the seek's time: the frames before it are not delivered.
+    trimFrames_ = static_cast<int64_t>(static_cast<double>(currentTime - time) * arrays_.audioFrequency /
+                                       RuntimeClock::kUnitsPerSecond);
+  }
   if (position_.audioAfterSeek && time != 0) {
     // A first sample after the end of the file is no audio of it.
     if (file_.audioDurationMs > 0 && RuntimeClock::ToMs(time) > static_cast<uint64_t>(file_.audioDurationMs))
@@ -180,6 +200,25 @@ HRESULT AudioRead::ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, 
   block->samples = StripWaveHeader(converted.Get());
   if (!block->samples) return empty(ReportError(ErrorCode::kMemory));
   block->silenceFrames = silenceSamples / arrays_.channelCode;
+  if (trimFrames_ > 0) return TrimFront(block, trimmedAway);
+  return S_OK;
+}
+
+HRESULT AudioRead::TrimFront(AudioBlock* block, bool* trimmedAway) {
+  const int64_t channels = arrays_.channelCode;
+  const int64_t frames = ElementCount(block->samples.Get()) / channels;
+  const int64_t dropped = std::min(trimFrames_, frames);
+  trimFrames_ -= dropped;
+  if (dropped == frames) {
+    // Nothing of this block is delivered: the next one is read.
+    *trimmedAway = true;
+    return S_OK;
+  }
+  SafeArrayOwner rest = NewSampleArray((frames - dropped) * channels);
+  if (!rest) return ReportError(ErrorCode::kMemory);
+  std::memcpy(rest.Get()->pvData, static_cast<const int16_t*>(block->samples.Get()->pvData) + dropped * channels,
+              static_cast<size_t>((frames - dropped) * channels) * sizeof(int16_t));
+  block->samples = std::move(rest);
   return S_OK;
 }
 

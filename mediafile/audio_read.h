@@ -57,6 +57,7 @@ class AudioRead {
   void DropLeftover() {
     leftover_ = AudioLeftover{};
     pendingBlock_ = AudioBlock{};
+    trimFrames_ = 0;
   }
 
   // `frames` sample frames (0: one block as it comes) into *out, the position moved on by what
@@ -70,6 +71,13 @@ class AudioRead {
   // of the reader converted to array-format PCM, with silence in front after opening and after
   // each seek; no samples (an empty array) when nothing was read.
   HRESULT ReadBlock(IWMSyncReader* reader, IAudioConverter& converter, bool reading, AudioBlock* block);
+  // One sample of the reader converted; after a seek, the frames of the first blocks that lie
+  // before the seek's time are left out (the reader starts with the block that holds it), so
+  // that the audio resumes at that time. A block wholly before it gives no samples and
+  // `trimmedAway` set.
+  HRESULT ReadSample(IWMSyncReader* reader, IAudioConverter& converter, AudioBlock* block, bool* trimmedAway);
+  // Leaves out up to trimFrames_ frames at the front of `block`.
+  HRESULT TrimFront(AudioBlock* block, bool* trimmedAway);
   // A single-block read: the block as one array, its silence in front; of a silence longer
   // than a second of audio only that second, the rest of the block left for the next block.
   HRESULT ReadSingleBlock(IWMSyncReader* reader, IAudioConverter& converter, bool reading,
@@ -88,6 +96,7 @@ class AudioRead {
   AudioPosition position_;
   AudioLeftover leftover_;
   AudioBlock pendingBlock_;  // what a single-block read left of a block
+  int64_t trimFrames_ = 0;   // array frames still to leave out before the seek's time
 };
 
 // The frames a request for 0 frames delivers with an interleaving rate > 0: the audio up to the

@@ -1,5 +1,7 @@
 #include "video_read.h"
 
+#include <utility>
+
 #include "picture_arrays.h"
 #include "read_arithmetic.h"
 #include "wmf_results.h"
@@ -36,9 +38,20 @@ void VideoRead::CountSourcePicture() {
   position_.videoTimeMs = TruncToInt32(position_.sourceFrameIndex / file_.sourceFrameRate * 1000.0);
 }
 
+bool VideoRead::BeforeSeekTarget(uint64_t sampleTime) const {
+  // The picture number of a sample time, to the nearest picture: sample times in whole
+  // milliseconds lie up to a millisecond off the picture grid.
+  const double picture = static_cast<double>(sampleTime) / RuntimeClock::kUnitsPerSecond * file_.sourceFrameRate;
+  return picture + 0.5 < static_cast<double>(seekFrame_);
+}
+
 ComPtr<INSSBuffer> VideoRead::NextDueSample(IWMSyncReader& reader, HeldSample* taken) {
   const WORD videoStream = file_.videoStreamNumber;
   ComPtr<INSSBuffer> sample;
+  // After a seek, the last picture passed over: a target past the stream's last picture (the
+  // picture count comes from the file's duration) lands on that picture.
+  ComPtr<INSSBuffer> passedOver;
+  HeldSample passedOverTimes;
   for (;;) {
     QWORD time = 0, duration = 0;
     DWORD flags = 0, output = 0;
@@ -48,10 +61,22 @@ ComPtr<INSSBuffer> VideoRead::NextDueSample(IWMSyncReader& reader, HeldSample* t
     if (!file_.fileSeekable && lastResult_ == E_INVALIDARG)
       lastResult_ = reader.GetNextSample(videoStream, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags,
                                          &output, &stream);
-    if (FAILED(lastResult_) || !sample) return nullptr;
+    if (FAILED(lastResult_) || !sample) {
+      if (passedOver) *taken = passedOverTimes;
+      return passedOver;
+    }
     if (!file_.fileSeekable && stream != videoStream) continue;
-    // A sample that has ended by the current time is passed over.
-    if (RuntimeClock::ToPositionMs(time + duration) <= position_.videoTimeMs) continue;
+    if (seekFrame_ >= 0) {
+      // After a seek: the pictures from the key frame up to the target are passed over.
+      if (BeforeSeekTarget(time)) {
+        passedOver = std::move(sample);
+        passedOverTimes = {static_cast<int64_t>(time), static_cast<int64_t>(duration)};
+        continue;
+      }
+    } else if (RuntimeClock::ToPositionMs(time + duration) <= position_.videoTimeMs) {
+      // A sample that has ended by the current time is passed over.
+      continue;
+    }
     *taken = {static_cast<int64_t>(time), static_cast<int64_t>(duration)};
     return sample;
   }
@@ -82,7 +107,9 @@ bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter,
     ComPtr<INSSBuffer> sample = NextDueSample(reader, &due);
     if (!sample) return false;
     const int32_t startMs = RuntimeClock::ToPositionMs(static_cast<uint64_t>(due.time));
-    if (position_.videoTimeMs < startMs) {
+    // The first picture after a seek is the target, delivered now.
+    const bool seekTarget = std::exchange(seekFrame_, -1) >= 0;
+    if (!seekTarget && position_.videoTimeMs < startMs) {
       // Not due yet: convert it ahead, hold it, and let the previous picture stand.
       if (!ConvertSample(converter, sample.Get(), frames_.decodedFrame.Get(), lastResult_)) return false;
       held_.heldEndMs = startMs;
@@ -100,13 +127,21 @@ bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter,
   return true;
 }
 
-bool VideoRead::ReadNextMpeg2Frame(SAFEARRAY* /*clientArray*/) { return false; }
+bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+                                   const Mpeg2Source* mpeg2) {
+  if (!mpeg2 || !mpeg2->read.ReadPicture(reader, mpeg2->decoder, converter, clientArray)) return false;
+  seekFrame_ = -1;
+  CopyPicture(clientArray, frames_.lastFrame.Get(), ArrayPictureBytes(converter));
+  CountSourcePicture();
+  return true;
+}
 
 bool VideoRead::ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
-                            double arrayFrameRate) {
+                            double arrayFrameRate, const Mpeg2Source* mpeg2) {
   const uint64_t pictureBytes = ArrayPictureBytes(converter);
   auto read = [&]() {
-    return file_.isMpeg2Video ? ReadNextMpeg2Frame(clientArray) : ReadNextFrame(reader, converter, clientArray);
+    return file_.isMpeg2Video ? ReadNextMpeg2Frame(reader, converter, clientArray, mpeg2)
+                              : ReadNextFrame(reader, converter, clientArray);
   };
   const double fileFrameRate = file_.sourceFrameRate;
   int32_t& sourceFrameIndex = position_.sourceFrameIndex;
@@ -114,7 +149,9 @@ bool VideoRead::ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, S
   SAFEARRAY* repeatCache = frames_.repeatCache.Get();
   bool delivered = false;
 
-  if (fileFrameRate == arrayFrameRate || arrayFrameIndex == 0) {
+  // The first read after a seek starts afresh, as the first after opening does: what the
+  // repeat cache holds is from before the seek.
+  if (fileFrameRate == arrayFrameRate || arrayFrameIndex == 0 || seekFrame_ >= 0) {
     held_.repeatDelivered = false;
     delivered = read();
     if (fileFrameRate < arrayFrameRate) CopyPicture(clientArray, repeatCache, pictureBytes);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "frame_converter.h"
+#include "mpeg2_read.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/safe_array_owner.h"
 #include "wmf_sync_reader.h"
@@ -48,6 +49,12 @@ struct FrameArrays {
   qovcom::SafeArrayOwner repeatCache;   // what a higher array rate repeats
 };
 
+// The MPEG-2 pictures of a read: the read and the object's decoder.
+struct Mpeg2Source {
+  Mpeg2Read& read;
+  IMpeg2VideoDecoder& decoder;
+};
+
 class VideoRead {
  public:
   // `file` and `lastResult` are the object's, and outlive the read.
@@ -63,6 +70,7 @@ class VideoRead {
     position_ = VideoPosition{};
     held_ = HeldPicture{};
     frames_ = FrameArrays{};
+    seekFrame_ = -1;
   }
   // Back to the positions after closing, the rest left as it is.
   void ResetPosition() {
@@ -70,30 +78,48 @@ class VideoRead {
     position_.sourceFrameIndex = 0;
   }
 
+  // After the reader was moved for a seek to file picture `sourceFrame` at `timeMs`: the new
+  // positions, nothing held (the held picture stands until `heldEndMs`), and the next read
+  // delivers the target picture itself, taken by its frame number rather than by millisecond
+  // end times (which whole-millisecond sample times put off by one), never a picture cached
+  // from before the seek.
+  void Reposition(const VideoPosition& position, int32_t heldEndMs) {
+    position_ = position;
+    held_ = HeldPicture{};
+    held_.heldEndMs = heldEndMs;
+    seekFrame_ = position.sourceFrameIndex;
+  }
+
   // The three frame arrays anew, the size of the converter's target; false (none left) when
   // one cannot be made.
   bool CreateFrameArrays(const CFrameConverter& converter);
 
   // One array picture into `clientArray` (checked by the caller to hold one), adapting the
-  // file's rate to `arrayFrameRate`; true when a picture stands in it.
-  bool ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray, double arrayFrameRate);
+  // file's rate to `arrayFrameRate`; true when a picture stands in it. MPEG-2 pictures come
+  // from `mpeg2` (none without it).
+  bool ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray, double arrayFrameRate,
+                   const Mpeg2Source* mpeg2 = nullptr);
 
  private:
   // Takes the next due picture into the client's array with sample-and-hold: true when a
   // picture stands in it or the held picture was already delivered in this read, false when no
   // sample could be had.
   bool ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray);
-  // The MPEG-2 form of ReadNextFrame, with the same contract; until the MPEG-2 read is
-  // written, false (no picture).
-  bool ReadNextMpeg2Frame(SAFEARRAY* clientArray);
+  // The MPEG-2 form of ReadNextFrame: the next picture of the stream, each once.
+  bool ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+                          const Mpeg2Source* mpeg2);
   // The next sample of the video stream that has not ended by the current time; null when
   // none can be had.
   ComPtr<INSSBuffer> NextDueSample(IWMSyncReader& reader, HeldSample* sample);
   // Counts one source picture taken and moves the video time to its end.
   void CountSourcePicture();
 
+  // True for a sample starting before the picture the last seek went to.
+  bool BeforeSeekTarget(uint64_t sampleTime) const;
+
   const FileDescription& file_;
   HRESULT& lastResult_;
+  int32_t seekFrame_ = -1;  // the file picture a seek went to, until it is delivered
   VideoPosition position_;
   HeldPicture held_;
   FrameArrays frames_;

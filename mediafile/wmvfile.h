@@ -94,10 +94,21 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   HRESULT WriteAudio(SAFEARRAY** pAudio) override;
   HRESULT WriteVideo(SAFEARRAY** pVideo) override;
   HRESULT WriteVideoFast(BYTE* pVideo) override;
+  // Seeks go to a picture (by milliseconds or audio sample through its picture; in array units
+  // with arrayUnits): the next ReadVideo delivers that picture, the audio resumes at its time.
+  // Error 7 outside reading, without video (SeekToSample: without audio), and on a file that
+  // cannot seek for any target but the first picture; error 4 when a reader cannot be placed or
+  // an MPEG-2 stream has no start before the target.
   HRESULT Seek(LONG timePos) override;
   HRESULT SeekToFrame(LONG framePos) override;
   HRESULT SeekToSample(LONG samplePos) override;
+  // Error 7 while writing or after the first picture of a read; error 9 without an
+  // AudioConverter; error 8, nothing changed, for a rate outside 1,000..384,000 Hz or a channel
+  // value whose code is not 1..8; a failing AudioConverter result as it came.
   HRESULT SetAudioArrayFormat(LONG Frequency, LONG Channels) override;
+  // Error 7 after the first picture of a read; error 8, nothing changed, for a size that is not
+  // positive or that no array can hold, or a rate that is not positive and finite; error 2 when
+  // the new frame arrays cannot be made (the old format stays).
   HRESULT SetVideoArrayFormat(LONG Width, LONG Height, double frameRate) override;
   // Any state: true exactly when the file's first 16 bytes are the ASF header object
   // identifier, false for a shorter file; error 3 (Result untouched) when it cannot be opened
@@ -265,6 +276,10 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // Decodes from the start until the first picture to learn the size, aspect, bitrate and
   // frame duration; quiet on failure.
   void PrimeMpeg2Decoder();
+  // The MPEG-2 part of a seek: the video reader moved to a start code before `targetMs`, the
+  // decoder reset and run forward to the first picture decoding can start from, held in
+  // lastFrame. The time reached (ms), or -1 when no start is found or a reader call fails.
+  int32_t SeekMpeg2(int32_t targetMs);
 
   // ---- Extra parameters ----
   // Hands a picture key just stored to the converter on its side (the file side is the source
@@ -311,6 +326,7 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   VideoRead videoRead{file, lastResult};
   AudioRead audioRead{file, arrays, lastResult};
   std::deque<DecodedPicture> decodedQueue;  // MPEG-2 pictures waiting for their time
+  Mpeg2Read mpeg2Read{file, lastResult, decodedQueue};
 
   // ---- Profiles and writing ----
   ProfileTable profileTable;

@@ -1,11 +1,13 @@
 // PrimeMpeg2Decoder: decodes the start of an MPEG-2 video stream once at opening, to learn the
 // picture size, display aspect, bitrate and frame duration from the first decoded picture.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "qovcom/bstr_owner.h"
 #include "qovcom/safe_array_owner.h"
 #include "qovcom/variant_owner.h"
+#include "mpeg2_read.h"
 #include "read_arithmetic.h"
 #include "wmf_results.h"
 #include "wmvfile.h"
@@ -20,13 +22,6 @@ constexpr uint64_t kPrimeWindowMs = 2000;
 // The byte offsets of the picture size inside an MPEG2VIDEOINFO.
 constexpr size_t kMpeg2WidthOffset = offsetof(VIDEOINFOHEADER2, bmiHeader) + offsetof(BITMAPINFOHEADER, biWidth);
 constexpr size_t kMpeg2HeightOffset = offsetof(VIDEOINFOHEADER2, bmiHeader) + offsetof(BITMAPINFOHEADER, biHeight);
-
-// True for a decoder output that holds a picture: not null, and its last dimension has an element.
-bool HoldsPicture(SAFEARRAY* output) {
-  LONG lower = 0, upper = -1;
-  return output && SafeArrayGetDim(output) == 3 && SUCCEEDED(SafeArrayGetLBound(output, 3, &lower)) &&
-         SUCCEEDED(SafeArrayGetUBound(output, 3, &upper)) && upper >= lower;
-}
 
 LONG UpperBound(SAFEARRAY* array, UINT dimension) {
   LONG upper = -1;
@@ -50,6 +45,8 @@ void CWMVFile::PrimeMpeg2Decoder() {
   if (FAILED(lastResult) && lastResult != NS_E_NO_MORE_SAMPLES) return;
 
   qovcom::SafeArrayOwner firstPicture;
+  // The first picture shows first: its time is the earliest of the samples fed up to it.
+  uint64_t firstTime = UINT64_MAX;
   for (;;) {
     ComPtr<INSSBuffer> sample;
     QWORD time = 0, duration = 0;
@@ -59,6 +56,7 @@ void CWMVFile::PrimeMpeg2Decoder() {
                                             &flags, &output, &stream);
     if (FAILED(lastResult)) return;
     if (!file.fileSeekable && stream != file.videoStreamNumber) continue;
+    firstTime = std::min<uint64_t>(firstTime, time);
     BYTE* bytes = nullptr;
     DWORD length = 0;
     if (FAILED(lastResult = sample->GetBufferAndLength(&bytes, &length))) return;
@@ -79,6 +77,7 @@ void CWMVFile::PrimeMpeg2Decoder() {
     if (RuntimeClock::ToMs(time) > kPrimeWindowMs) return;
   }
 
+  file.firstPictureTime = firstTime;
   const LONG width = UpperBound(firstPicture.Get(), 2) + 1;
   const LONG height = UpperBound(firstPicture.Get(), 3) + 1;
   file.sourceVideoHeader.biWidth = width;

@@ -39,6 +39,7 @@ struct FileDescription {
   bool audioSamplesStored = false;  // the audio reader hands over stored samples (MPEG-1 audio,
                                     // extensible PCM), which the AudioConverter decodes
   bool sequenceHeaderSeen = false;  // the MPEG-2 seek has met a sequence header
+  uint64_t firstPictureTime = 0;    // MPEG-2: presentation time of the stream's first picture (100 ns)
   BITMAPINFOHEADER sourceVideoHeader{};             // reading: the file's picture; writing: the writer's input
   std::array<uint8_t, 136> mpeg2FormatHeader{};     // first 136 bytes of an MPEG-2 video format block
   WAVEFORMATEX sourceWaveFormat{};                  // reading: the file's audio; writing: the writer's input

@@ -1,5 +1,7 @@
 // ReadVideo, ReadVideoFast and SkipVideo: the arguments and states the reads need; the reading
 // itself is VideoRead's.
+#include <optional>
+
 #include "picture_arrays.h"
 #include "qovcom/safe_array_owner.h"
 #include "wmvfile.h"
@@ -16,7 +18,14 @@ HRESULT CWMVFile::ReadVideoFast(BYTE* pVideo, VARIANT_BOOL* Result) {
     // be a byte array of at least one array picture, or nothing is written.
     SAFEARRAY* clientArray = reinterpret_cast<SAFEARRAY*>(pVideo);
     if (!CanHoldPicture(clientArray, ArrayPictureBytes(*frameConverter))) return ReportError(ErrorCode::kInvalidArgument);
-    if (videoRead.ReadPicture(*videoReader.Get(), *frameConverter, clientArray, arrays.frameRate)) *Result = VARIANT_TRUE;
+    std::optional<Mpeg2Source> mpeg2;
+    if (file.isMpeg2Video) {
+      if (!mpeg2Decoder) return ReportError(ErrorCode::kUnexpected);
+      mpeg2.emplace(Mpeg2Source{mpeg2Read, *mpeg2Decoder.Get()});
+    }
+    if (videoRead.ReadPicture(*videoReader.Get(), *frameConverter, clientArray, arrays.frameRate,
+                              mpeg2 ? &*mpeg2 : nullptr))
+      *Result = VARIANT_TRUE;
     return S_OK;
   });
 }

@@ -1,6 +1,8 @@
 // What ffmpeg itself decodes from a file, for the reading tests to compare with.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,6 +29,53 @@ inline std::vector<int16_t> FfmpegPcm(const std::string& path, const std::vector
   std::vector<int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
+}
+
+// ffmpeg's pictures, top-down rows of width × bytesPerPixel bytes, in the given pixel format,
+// optionally scaled with the given swscale flags.
+inline std::vector<std::string> FfmpegPictures(const std::string& path, const std::string& pixelFormat, int width,
+                                        int height, int bytesPerPixel, const std::string& scale = "") {
+  std::vector<std::string> how = {"-fps_mode", "passthrough"};
+  if (!scale.empty()) how.insert(how.end(), {"-vf", scale});
+  how.insert(how.end(), {"-f", "rawvideo", "-pix_fmt", pixelFormat});
+  const std::string all = FfmpegDecode(path, "v", how);
+  const size_t size = static_cast<size_t>(width) * height * bytesPerPixel;
+  std::vector<std::string> pictures;
+  for (size_t at = 0; size && at + size <= all.size(); at += size) pictures.push_back(all.substr(at, size));
+  return pictures;
+}
+
+// A delivered bottom-up picture (tight rows) as top-down rows of colour bytes only: the fourth
+// byte of BGRA pixels (0 in ours, 255 in ffmpeg's) is left out.
+inline std::string TopDownColour(const uint8_t* picture, int width, int height, int bytesPerPixel) {
+  std::string out;
+  out.reserve(static_cast<size_t>(width) * height * 3);
+  for (int y = height - 1; y >= 0; --y) {
+    const uint8_t* row = picture + static_cast<size_t>(y) * width * bytesPerPixel;
+    for (int x = 0; x < width; ++x)
+      out.append(reinterpret_cast<const char*>(row + x * bytesPerPixel), 3);
+  }
+  return out;
+}
+
+// The colour bytes of one of ffmpeg's top-down pictures.
+inline std::string Colour(const std::string& picture, int bytesPerPixel) {
+  if (bytesPerPixel == 3) return picture;
+  std::string out;
+  for (size_t i = 0; i + 4 <= picture.size(); i += 4) out.append(picture, i, 3);
+  return out;
+}
+
+// Peak signal-to-noise ratio of two byte strings of one size, dB; 99 when equal, 0 for sizes that differ.
+inline double Psnr(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return 0;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const double d = static_cast<uint8_t>(a[i]) - static_cast<uint8_t>(b[i]);
+    sum += d * d;
+  }
+  const double mse = sum / static_cast<double>(a.size());
+  return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 // The start (ms) of the first audio frame ffmpeg decodes: the audio reader's first sample.

@@ -245,10 +245,11 @@ TEST_F(WMVFileReadTest, SkipVideoAdaptsLikeTheReads) {
   EXPECT_EQ(DeliveredIndexes(3), (std::vector<int>{9, 12, 12}));
 }
 
-// A rate that is not a number reads nothing and leaves the positions defined.
+// A rate that is not a number reads nothing and leaves the positions defined. SetVideoArrayFormat
+// refuses such a rate; the read stays defined without that check.
 TEST_F(WMVFileReadTest, NotANumberRateReadsNothingAfterTheFirstPicture) {
   ASSERT_EQ(OpenFake(EvenVideo(400000, 10)), S_OK);
-  SetArrayRate(std::nan(""));
+  in().arrays.frameRate = std::nan("");
   EXPECT_EQ(DeliveredIndexes(5), (std::vector<int>{0}));
   EXPECT_EQ(in().video.arrayFrameIndex, 1);
 }
