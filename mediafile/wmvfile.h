@@ -29,6 +29,7 @@
 #include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/errorinfo.h"
+#include "qovcom/heap_block.h"
 #include "qovcom/out_pointer.h"
 #include "qovcom/win32.h"
 #include "qovwmv/audio_converter.h"
@@ -260,6 +261,17 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // when reading, the target when writing); in state 0 only what OpenFile and CreateFile do not
   // hand over themselves. Error 2 when the frame arrays cannot be made anew.
   HRESULT ApplyPictureSetting(PictureEffect effect);
+
+  // ---- Writing ----
+  // The converter for the direction array picture to writer picture: the client's pictures in
+  // "ArrayColorSpace" into bottom-up 24-bit BGR of the profile's size; then ApllySettings.
+  void SetUpWritingConverter();
+  // Queues one converted picture (Hp rows of `frameSize` / Hp bytes) by the frame-rate rule,
+  // writing out as it goes; error 2 when a repeat copy cannot be made, error 3 when an
+  // exception arises while the queue is written out.
+  HRESULT QueueByFrameRate(qovcom::HeapBlock<uint8_t> picture, uint32_t frameSize);
+  // Writes out the queue until it is empty or the writer refuses; error 3 on an exception.
+  HRESULT WriteOutVideoQueue();
 
   // ---- Lock and state ----
   HANDLE mutex = nullptr;       // the object's re-entrant lock
