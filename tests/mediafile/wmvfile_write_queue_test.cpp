@@ -1,5 +1,6 @@
-// Pictures the writer gives no sample for: WriteVideo still answers S_OK, the picture waits in
-// the queue, goes out first with the next picture, and CloseFile writes what still waits, so
+// What the object hands the writer, seen through a writer that passes every call on: sample
+// times in the runtime's units; and pictures the writer gives no sample for, which still answer
+// S_OK, wait in the queue, go out first with the next picture, and are written by CloseFile, so
 // that every picture accepted is in the file.
 #include <atomic>
 
@@ -8,7 +9,8 @@
 namespace wmvfile_test {
 namespace {
 
-// A writer that passes every call on to the real one, and gives no sample while `refuse` is set.
+// A writer that passes every call on to the real one, records the times of the samples it is
+// given, and gives no sample while `refuse` is set.
 class RefusingWriter : public IWMWriter {
  public:
   explicit RefusingWriter(ComPtr<IWMWriter> inner) : inner_(std::move(inner)) {}
@@ -39,16 +41,34 @@ class RefusingWriter : public IWMWriter {
     return refuse ? E_OUTOFMEMORY : inner_->AllocateSample(size, sample);
   }
   HRESULT WriteSample(DWORD input, QWORD time, DWORD flags, INSSBuffer* sample) override {
+    times[input].push_back(time);
     return inner_->WriteSample(input, time, flags, sample);
   }
 
   bool refuse = false;
+  std::vector<QWORD> times[2];  // by input
 
  private:
   virtual ~RefusingWriter() = default;
   ComPtr<IWMWriter> inner_;
   std::atomic<ULONG> references_{1};
 };
+
+// Pictures at 30 frames/s are stamped 0, 33, 66 ms; each PCM block at the audio time reached
+// before it (88200 stereo values at 44100 Hz: one second).
+TEST_F(WriteTest, SamplesAreStampedInRuntimeUnits) {
+  GiveProfile(RawVideo(32, 16, 30), PcmAudio(44100, 2));
+  auto* recording = new RefusingWriter(in().writer);
+  in().writer.Attach(recording);
+  ASSERT_EQ(Create(dir_.File("times.wmv")), S_OK);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(WritePicture(BgraPicture(32, 16, i, false)), S_OK);
+  ASSERT_EQ(WriteSound(PcmBlock(0, 44100, 2, 44100)), S_OK);
+  EXPECT_EQ(Property(&IWMVFile::get_audioCurrentTime), 1000);
+  ASSERT_EQ(WriteSound(PcmBlock(44100, 100, 2, 44100)), S_OK);
+  ASSERT_EQ(file()->CloseFile(), S_OK);
+  EXPECT_EQ(recording->times[0], (std::vector<QWORD>{0, 330000, 660000}));
+  EXPECT_EQ(recording->times[1], (std::vector<QWORD>{0, 10000000}));
+}
 
 TEST_F(WriteTest, PicturesTheWriterRefusedAreWrittenLater) {
   GiveProfile(RawVideo(32, 16, 25), std::nullopt);
