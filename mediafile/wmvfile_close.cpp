@@ -20,7 +20,7 @@ HRESULT CWMVFile::CloseFile() {
     } else if (state == kFileWriting) {
       // Pictures accepted while the writer gave no sample for them are tried once more, so
       // that what WriteVideo accepted is in the file.
-      if (currentProfile.hasVideo) WriteOutVideoQueue();
+      if (!writing.queue.empty()) WriteOutVideoQueue();
       lastResult = writer->EndWriting();
       state = kFileClosed;
       if (FAILED(lastResult)) return ReportError(ErrorCode::kFileAccess);

@@ -15,19 +15,19 @@ namespace qovwmv {
 
 namespace {
 
-// True when `array` is a one-dimensional array of 16-bit values.
-bool IsSampleArray(SAFEARRAY* array) {
+// True when `array` has `dimensions` dimensions of elements of `elementBytes` bytes and, when it
+// says its element type, that type is one of the two given.
+bool IsArrayOf(SAFEARRAY* array, USHORT dimensions, ULONG elementBytes, VARTYPE signedType, VARTYPE unsignedType) {
+  if (!array || array->cDims != dimensions || array->cbElements != elementBytes) return false;
   VARTYPE type = VT_EMPTY;
-  if (!array || array->cDims != 1 || array->cbElements != 2) return false;
-  return SUCCEEDED(SafeArrayGetVartype(array, &type)) && (type == VT_I2 || type == VT_UI2);
+  if (FAILED(SafeArrayGetVartype(array, &type))) return true;
+  return type == signedType || type == unsignedType;
 }
 
-// True when `array` is a three-dimensional array of bytes.
-bool IsPictureArray(SAFEARRAY* array) {
-  VARTYPE type = VT_EMPTY;
-  if (!array || array->cDims != 3 || array->cbElements != 1) return false;
-  return SUCCEEDED(SafeArrayGetVartype(array, &type)) && (type == VT_UI1 || type == VT_I1);
-}
+// One dimension of 16-bit values.
+bool IsSampleArray(SAFEARRAY* array) { return IsArrayOf(array, 1, 2, VT_I2, VT_UI2); }
+// Three dimensions of bytes.
+bool IsPictureArray(SAFEARRAY* array) { return IsArrayOf(array, 3, 1, VT_I1, VT_UI1); }
 
 // The count of dimension `dimension` (1-based) as the upper bound plus one: the arrays are taken
 // to start at index 0. False when the bound cannot be read.
