@@ -27,6 +27,7 @@ HRESULT CWMVFile::CreateFile(BSTR fileName) {
     if (state != kFileClosed) return ReportError(ErrorCode::kInvalidOperation);
     if (!writer || !frameConverter) return ReportError(ErrorCode::kUnexpected);
     file.sourceFrameRate = arrays.frameRate;
+    writing.videoInputDeclared = false;
 
     lastResult = writer->SetOutputFilename(fileName);
     DWORD inputCount = 0;
@@ -57,6 +58,7 @@ HRESULT CWMVFile::CreateFile(BSTR fileName) {
         if (FAILED(SetInputType(*writer.Get(), input, *props.Get(), type.Type(), lastResult)))
           return ReportError(ErrorCode::kFileAccess);
         SetUpWritingConverter();
+        writing.videoInputDeclared = true;
       }
     }
 

@@ -84,7 +84,8 @@ HRESULT CWMVFile::WriteAudio(SAFEARRAY** pAudio) {
 HRESULT CWMVFile::WriteVideo(SAFEARRAY** pVideo) {
   return Locked([&]() -> HRESULT {
     if (state != kFileWriting) return ReportError(ErrorCode::kInvalidOperation);
-    if (!currentProfile.hasVideo) return S_OK;
+    // A writer without a video input has no stream for pictures either.
+    if (!currentProfile.hasVideo || !writing.videoInputDeclared) return S_OK;
     SAFEARRAY* array = pVideo ? *pVideo : nullptr;
     if (!IsPictureArray(array)) return ReportError(ErrorCode::kInvalidArgument);
     int64_t width = 0, height = 0;

@@ -138,6 +138,10 @@ TEST_F(WriteTest, MissingStreamsAndPartialSampleFrames) {
   EXPECT_EQ(WritePicture(BgraPicture(32, 16, 0, false)), S_OK);
   EXPECT_EQ(Property(&IWMVFile::get_videoFramesCount), 0);
   EXPECT_EQ(Property(&IWMVFile::get_videoCurrentTime), 0);
+  // A profile that claims video while the writer has no video input: still nothing written.
+  in().currentProfile.hasVideo = VARIANT_TRUE;
+  EXPECT_EQ(WritePicture(BgraPicture(320, 240, 0, false)), S_OK);
+  EXPECT_EQ(Property(&IWMVFile::get_videoFramesCount), 0);
   qovcom::SafeArrayOwner odd(SafeArrayCreateVector(VT_I2, 0, 88201));
   ASSERT_EQ(WriteSound(odd), S_OK);
   EXPECT_EQ(Property(&IWMVFile::get_audioCurrentSample), 44100);
