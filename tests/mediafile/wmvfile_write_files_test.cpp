@@ -118,12 +118,11 @@ TEST_F(WriteTest, Wmv2AndWmaDecodeCloseToWhatWasGiven) {
         << "picture " << i;
   }
 
-  if (ffmpeg_fixtures::HaveTool("gst-discoverer-1.0")) {
-    std::string report;
-    ASSERT_EQ(ffmpeg_fixtures::Run({"gst-discoverer-1.0", "-v", path}, &report), 0);
-    EXPECT_NE(report.find("Width: 160"), std::string::npos) << report;
-    EXPECT_NE(report.find("Frame rate: 30/1"), std::string::npos) << report;
-  }
+  // GStreamer's asfdemux takes the file too.
+  std::string report;
+  ASSERT_EQ(ffmpeg_fixtures::Run({"gst-discoverer-1.0", "-v", path}, &report), 0);
+  for (const char* wanted : {"wmvversion=(int)2", "wmaversion=(int)2", "Width: 160", "Height: 120", "Duration: 0:00:01"})
+    EXPECT_NE(report.find(wanted), std::string::npos) << wanted << " in\n" << report;
 }
 
 // The frame-rate rule when the array rate changes after CreateFile: the file frames each
