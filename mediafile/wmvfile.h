@@ -29,6 +29,7 @@
 #include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/errorinfo.h"
+#include "qovcom/heap_block.h"
 #include "qovcom/out_pointer.h"
 #include "qovcom/win32.h"
 #include "qovwmv/audio_converter.h"
@@ -83,16 +84,27 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // AudioConverter failure is returned as is, without a record; a buffer or frame array that
   // cannot be allocated, error 2; a missing reader, error 40.
   HRESULT OpenFile(BSTR fileName) override;
+  // Needs state 0 (else error 7): the file frame rate := the array frame rate, the writer's
+  // inputs declared (PCM in the audio input format, bottom-up 24-bit BGR of the profile's size
+  // at that rate), the converter set up, writing begun. Error 8 for a frame rate that cannot
+  // time pictures, error 6 for an audio input format without channels, error 3 when a writer
+  // call fails; the state stays 0 and no file is begun on any failure.
   HRESULT CreateFile(BSTR fileName) override;
   // S_OK and nothing done in state 0; error 40 (state left at 1) when a replacement reader
-  // cannot be made after an unseekable file; error 3 when ending the writing fails (state is
-  // then 0).
+  // cannot be made after an unseekable file; when writing, the pictures still queued are tried
+  // once more before the file is ended; error 3 when ending the writing fails (state is then 0).
   HRESULT CloseFile() override;
   HRESULT ReadAudio(LONG nSamples, SAFEARRAY** pAudio) override;
   HRESULT ReadVideo(SAFEARRAY** pVideo) override;
   HRESULT ReadVideoFast(BYTE* pVideo, VARIANT_BOOL* Result) override;
+  // Need state 2 (else error 7); S_OK and nothing done without such a stream. WriteAudio: one
+  // block of 16-bit PCM stamped at the audio time reached; WriteVideo: one picture in
+  // "ArrayColorSpace", converted and adapted to the file frame rate. Error 8 for an array that is
+  // not of the kind or holds less than its bounds say, error 2 when memory runs out, error 3 when
+  // the writer refuses sound or an exception arises while pictures are written out.
   HRESULT WriteAudio(SAFEARRAY** pAudio) override;
   HRESULT WriteVideo(SAFEARRAY** pVideo) override;
+  // WriteVideo with the array descriptor itself in place of the byte pointer.
   HRESULT WriteVideoFast(BYTE* pVideo) override;
   // Seeks go to a picture (by milliseconds or audio sample through its picture; in array units
   // with arrayUnits): the next ReadVideo delivers that picture, the audio resumes at its time.
@@ -298,6 +310,17 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   // The writer's first audio and first video input formats into sourceWaveFormat and
   // sourceVideoHeader, with currentProfile's input flags; kNone or kUnexpected.
   ErrorCode TakeWriterInputFormats();
+
+  // ---- Writing ----
+  // The converter for the direction array picture to writer picture: the client's pictures in
+  // "ArrayColorSpace" into bottom-up 24-bit BGR of the profile's size; then ApllySettings.
+  void SetUpWritingConverter();
+  // Queues one converted picture (Hp rows of `frameSize` / Hp bytes) by the frame-rate rule,
+  // writing out as it goes; error 2 when a repeat copy cannot be made, error 3 when an
+  // exception arises while the queue is written out.
+  HRESULT QueueByFrameRate(qovcom::HeapBlock<uint8_t> picture, uint32_t frameSize);
+  // Writes out the queue until it is empty or the writer refuses; error 3 on an exception.
+  HRESULT WriteOutVideoQueue();
 
   // ---- Lock and state ----
   HANDLE mutex = nullptr;       // the object's re-entrant lock

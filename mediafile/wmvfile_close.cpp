@@ -18,6 +18,9 @@ HRESULT CWMVFile::CloseFile() {
         if (FAILED(ReplaceReader(videoReader))) return ReportError(ErrorCode::kUnexpected);
       }
     } else if (state == kFileWriting) {
+      // Pictures accepted while the writer gave no sample for them are tried once more, so
+      // that what WriteVideo accepted is in the file.
+      if (!writing.queue.empty()) WriteOutVideoQueue();
       lastResult = writer->EndWriting();
       state = kFileClosed;
       if (FAILED(lastResult)) return ReportError(ErrorCode::kFileAccess);

@@ -170,6 +170,7 @@ struct WritingState {
   int32_t audioInputIndex = 0;  // writer input numbers
   int32_t videoInputIndex = 0;
   int32_t clientFrameCount = 0;  // pictures received from the client
+  bool videoInputDeclared = false;  // CreateFile declared a video input and set the converter up for it
   std::deque<WriteQueueEntry> queue;
   WriteQueueEntry pendingFrame;
 };
