@@ -9,6 +9,7 @@
 #include "cdom_document.h"
 #include "profile_list_reader.h"
 #include "profile_table_read.h"
+#include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/com_server.h"
 #include "qovcom/utf_text.h"
@@ -20,10 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   const std::u16string text =
       qovcom::Utf8ToUtf16Lossy(std::string_view(reinterpret_cast<const char*>(data), size));
-  BSTR source = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  const qovcom::BstrOwner source(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  document->loadXML(source, &loaded);
-  SysFreeString(source);
+  document->loadXML(source.Get(), &loaded);
   if (loaded != VARIANT_TRUE) return 0;
   static const auto list = std::make_unique<qovwmv::ProfileList>();
   qovwmv::ReadProfileListDocument(document.Get(), list.get());

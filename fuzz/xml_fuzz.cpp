@@ -6,42 +6,39 @@
 #include <string_view>
 
 #include "cdom_document.h"
+#include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/com_server.h"
 #include "qovcom/utf_text.h"
+#include "qovcom/variant_owner.h"
 
 namespace {
 
-BSTR NewBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+qovcom::BstrOwner NewBstr(std::u16string_view text) {
+  return qovcom::BstrOwner(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+}
 
 void Walk(IXMLDOMDocument* document) {
-  BSTR any = NewBstr(u"*");
-  BSTR attribute = NewBstr(u"name");
-  BSTR path = NewBstr(u"wmmediatype/waveformatex");
+  const qovcom::BstrOwner any = NewBstr(u"*");
+  const qovcom::BstrOwner attribute = NewBstr(u"name");
+  const qovcom::BstrOwner path = NewBstr(u"wmmediatype/waveformatex");
   ComPtr<IXMLDOMNodeList> elements;
-  if (document->getElementsByTagName(any, elements.ReleaseAndGetAddressOf()) == S_OK) {
+  if (document->getElementsByTagName(any.Get(), elements.ReleaseAndGetAddressOf()) == S_OK) {
     ComPtr<IXMLDOMNode> node;
     while (elements->nextNode(node.ReleaseAndGetAddressOf()) == S_OK) {
       ComPtr<IXMLDOMElement> element;
       if (node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(element.ReleaseAndGetAddressOf())) != S_OK)
         continue;
-      VARIANT value;
-      VariantInit(&value);
-      element->getAttribute(attribute, &value);
-      VariantClear(&value);
+      qovcom::VariantOwner value;
+      element->getAttribute(attribute.Get(), value.Out());
       ComPtr<IXMLDOMNode> selected;
-      element->selectSingleNode(path, selected.ReleaseAndGetAddressOf());
-      BSTR xml = nullptr;
-      element->get_xml(&xml);
-      SysFreeString(xml);
+      element->selectSingleNode(path.Get(), selected.ReleaseAndGetAddressOf());
+      qovcom::BstrOwner xml;
+      element->get_xml(xml.Out());
     }
   }
-  BSTR xml = nullptr;
-  document->get_xml(&xml);
-  SysFreeString(xml);
-  SysFreeString(path);
-  SysFreeString(attribute);
-  SysFreeString(any);
+  qovcom::BstrOwner xml;
+  document->get_xml(xml.Out());
 }
 
 }  // namespace
@@ -53,10 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   const std::u16string text =
       qovcom::Utf8ToUtf16Lossy(std::string_view(reinterpret_cast<const char*>(data), size));
-  BSTR source = NewBstr(text);
+  const qovcom::BstrOwner source = NewBstr(text);
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  document->loadXML(source, &loaded);
-  SysFreeString(source);
+  document->loadXML(source.Get(), &loaded);
   if (loaded == VARIANT_TRUE) Walk(document.Get());
   return 0;
 }

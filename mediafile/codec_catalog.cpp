@@ -1,15 +1,16 @@
 #include "codec_catalog.h"
 
+#include <algorithm>
 #include <new>
+#include <utility>
 
 #include "codec_catalog_text.h"
-#include "qovcom/win32.h"
 #include "stream_config_helpers.h"
 
 namespace qovwmv {
 
-BSTR CatalogString(const char16_t* text) {
-  BSTR copy = SysAllocString(text);
+qovcom::BstrOwner CatalogString(const char16_t* text) {
+  qovcom::BstrOwner copy = qovcom::BstrOwner::FromText(text);
   if (!copy) throw std::bad_alloc();
   return copy;
 }
@@ -26,27 +27,31 @@ std::vector<uint8_t> ReadMediaType(IWMStreamConfig* config) {
   return block;
 }
 
+qovcom::BstrHeapBlock CAudioCodecFormats::CopyFormatNames(size_t slots) const {
+  qovcom::BstrHeapBlock names = qovcom::BstrHeapBlock::Allocate(std::max(slots, formats.size()));
+  if (!names) return names;
+  for (size_t i = 0; i < formats.size(); ++i) {
+    // A null description is copied as an empty string, as SysAllocStringLen makes it.
+    const BSTR text = formats[i].description.Get();
+    names.Put(i, qovcom::BstrOwner(SysAllocStringLen(text, SysStringLen(text))));
+  }
+  return names;
+}
+
 BSTR* CAudioCodecFormats::GetFormatNames() const {
   if (formats.empty()) return nullptr;
-  auto* block = static_cast<BSTR*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, formats.size() * sizeof(BSTR)));
-  if (!block) return nullptr;
-  for (size_t i = 0; i < formats.size(); ++i) {
-    const BSTR text = formats[i].description;
-    block[i] = SysAllocStringLen(text, SysStringLen(text));
-  }
-  return block;
+  return CopyFormatNames(formats.size()).Detach();
 }
 
 CVideoCodecInfo::CVideoCodecInfo(IWMCodecInfo3* info, int32_t number)
     : codecInfo(info), name(CatalogString(u"Uncompressed")), codecNumber(number) {
   if (number == 0 || !info) return;
   const DWORD index = static_cast<DWORD>(number - 1);
-  const BSTR runtimeName = ReadCodecText([&](WCHAR* buffer, DWORD* length) {
+  qovcom::BstrOwner runtimeName = ReadCodecText([&](WCHAR* buffer, DWORD* length) {
     return info->GetCodecName(WMMEDIATYPE_Video, index, buffer, length);
   });
   if (!runtimeName) return;
-  SysFreeString(name);
-  name = runtimeName;
+  name = std::move(runtimeName);
 
   ComPtr<IWMStreamConfig> format;
   if (SUCCEEDED(info->GetCodecFormat(WMMEDIATYPE_Video, index, 0, format.ReleaseAndGetAddressOf()))) {
@@ -57,8 +62,6 @@ CVideoCodecInfo::CVideoCodecInfo(IWMCodecInfo3* info, int32_t number)
   supportsVbr = SUCCEEDED(ConfigureCodecEnumeration(info, WMMEDIATYPE_Video, index, TRUE, 1));
   if (supportsVbr) supportsTwoPass = SUCCEEDED(ConfigureCodecEnumeration(info, WMMEDIATYPE_Video, index, TRUE, 2));
 }
-
-CVideoCodecInfo::~CVideoCodecInfo() { SysFreeString(name); }
 
 CodecCatalog::CodecCatalog() {
   IWMCodecInfo3* acquired = nullptr;

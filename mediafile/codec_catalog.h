@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "qovcom/bstr_heap_block.h"
+#include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/guid.h"
 #include "qovcom/oleauto.h"
@@ -25,10 +27,10 @@ struct AudioFormatEntry {
   // (6-7), average bytes per second (8-11, 0 for uncompressed), pass (14: 0 constant bitrate,
   // 1 one-pass VBR), all little-endian, the rest 0. All zero when not filled.
   uint8_t formatKey[16] = {};
-  BSTR description = nullptr;  // owned by the codec entry; "Unknown" until filled
-  int32_t formatIndex = 0;     // index in the codec's format enumeration of its pass
-  bool vbr = false;            // a format of pass 1
-  int32_t passes = 0;          // the pass, 0 or 1
+  qovcom::BstrOwner description;  // "Unknown" until filled
+  int32_t formatIndex = 0;        // index in the codec's format enumeration of its pass
+  bool vbr = false;               // a format of pass 1
+  int32_t passes = 0;             // the pass, 0 or 1
 };
 
 // One audio codec and the formats kept for it. Owns its strings.
@@ -37,17 +39,20 @@ class CAudioCodecFormats {
   // Reads the codec `codecNumber` - 1 of `codecInfo` (0: "Uncompressed" with the uncompressed
   // audio table). Throws std::bad_alloc when memory runs out.
   CAudioCodecFormats(IWMCodecInfo3* codecInfo, int32_t codecNumber);
-  ~CAudioCodecFormats();
   CAudioCodecFormats(const CAudioCodecFormats&) = delete;
   CAudioCodecFormats& operator=(const CAudioCodecFormats&) = delete;
 
   // A process-heap block of one new BSTR copy per format, in list order (no count of its own);
   // the caller owns the block and the strings. Null when there are no formats or memory runs out.
   BSTR* GetFormatNames() const;
+  // One new copy of each description, in list order, in a block of `slots` slots (at least one
+  // per format), the rest null; a copy that cannot be made leaves its slot null. Empty when the
+  // block cannot be made.
+  qovcom::BstrHeapBlock CopyFormatNames(size_t slots) const;
 
   ComPtr<IWMCodecInfo3> codecInfo;
   GUID subtype{};         // media subtype of the codec's formats; null for "Uncompressed"
-  BSTR name = nullptr;    // owned
+  qovcom::BstrOwner name;
   int32_t codecNumber;    // 0 for "Uncompressed", runtime index + 1 otherwise
   std::vector<AudioFormatEntry> formats;
 
@@ -61,8 +66,7 @@ class CAudioCodecFormats {
   void ReadCodecSubtype();
   // Fills the key and description of `entry`; a failure leaves the key zero.
   void FillFormatEntry(AudioFormatEntry& entry, int32_t pass, DWORD formatIndex);
-  // Appends `entry` unless its key is zero or (when `unique`) already listed; its description
-  // is freed when it is dropped.
+  // Appends `entry` unless its key is zero or (when `unique`) already listed.
   void KeepOrDrop(AudioFormatEntry entry, bool unique);
 };
 
@@ -72,13 +76,12 @@ class CVideoCodecInfo {
   // Reads the codec `codecNumber` - 1 of `codecInfo` (0: "Uncompressed", null subtype, both
   // flags false). Throws std::bad_alloc when memory runs out.
   CVideoCodecInfo(IWMCodecInfo3* codecInfo, int32_t codecNumber);
-  ~CVideoCodecInfo();
   CVideoCodecInfo(const CVideoCodecInfo&) = delete;
   CVideoCodecInfo& operator=(const CVideoCodecInfo&) = delete;
 
   ComPtr<IWMCodecInfo3> codecInfo;
   GUID subtype{};        // subtype of the codec's format 0; null for "Uncompressed" and WMVP
-  BSTR name = nullptr;   // owned
+  qovcom::BstrOwner name;
   int32_t codecNumber;   // 0 for "Uncompressed", runtime index + 1 otherwise
   bool supportsVbr = false;      // accepts one-pass VBR enumeration
   bool supportsTwoPass = false;  // also accepts two-pass VBR enumeration

@@ -3,6 +3,7 @@
 // once, with at most 2 channels and 16 bits per sample.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "codec_catalog.h"
 #include "codec_catalog_text.h"
@@ -30,23 +31,11 @@ bool KeyIsZero(const uint8_t (&key)[16]) {
 
 CAudioCodecFormats::CAudioCodecFormats(IWMCodecInfo3* info, int32_t number)
     : codecInfo(info), name(CatalogString(u"Uncompressed")), codecNumber(number) {
-  try {
-    if (number == 0) {
-      ReadUncompressedFormats();
-    } else if (info) {
-      ReadCodecFormats();
-    }
-  } catch (...) {
-    // The destructor does not run for a constructor that throws.
-    for (AudioFormatEntry& entry : formats) SysFreeString(entry.description);
-    SysFreeString(name);
-    throw;
+  if (number == 0) {
+    ReadUncompressedFormats();
+  } else if (info) {
+    ReadCodecFormats();
   }
-}
-
-CAudioCodecFormats::~CAudioCodecFormats() {
-  for (AudioFormatEntry& entry : formats) SysFreeString(entry.description);
-  SysFreeString(name);
 }
 
 void CAudioCodecFormats::ReadUncompressedFormats() {
@@ -57,18 +46,17 @@ void CAudioCodecFormats::ReadUncompressedFormats() {
     entry.description = CatalogString(u"Unknown");
     entry.formatIndex = static_cast<int32_t>(i);
     FillFormatEntry(entry, 0, i);
-    KeepOrDrop(entry, false);
+    KeepOrDrop(std::move(entry), false);
   }
 }
 
 void CAudioCodecFormats::ReadCodecFormats() {
   const DWORD index = static_cast<DWORD>(codecNumber - 1);
-  const BSTR runtimeName = ReadCodecText([&](WCHAR* buffer, DWORD* length) {
+  qovcom::BstrOwner runtimeName = ReadCodecText([&](WCHAR* buffer, DWORD* length) {
     return codecInfo->GetCodecName(WMMEDIATYPE_Audio, index, buffer, length);
   });
   if (!runtimeName) return;
-  SysFreeString(name);
-  name = runtimeName;
+  name = std::move(runtimeName);
   for (int32_t pass = 0; pass <= 1; ++pass) {
     const DWORD count = PrepareFormatEnumeration(pass);
     if (subtype == GUID_NULL && count > 0) ReadCodecSubtype();
@@ -80,7 +68,7 @@ void CAudioCodecFormats::ReadCodecFormats() {
       entry.vbr = pass == 1;
       entry.passes = pass;
       FillFormatEntry(entry, pass, i);
-      KeepOrDrop(entry, true);
+      KeepOrDrop(std::move(entry), true);
     }
   }
 }
@@ -112,7 +100,6 @@ void CAudioCodecFormats::FillFormatEntry(AudioFormatEntry& entry, int32_t pass, 
     std::snprintf(text, sizeof text, "%d Hz, %d Bits, %s", static_cast<int>(rate), static_cast<int>(bits),
                   channels == 1 ? "Mono" : "Stereo");
     const std::u16string wide(text, text + std::strlen(text));
-    SysFreeString(entry.description);
     entry.description = CatalogString(wide.c_str());
     return;
   }
@@ -125,7 +112,6 @@ void CAudioCodecFormats::FillFormatEntry(AudioFormatEntry& entry, int32_t pass, 
   std::vector<WCHAR> buffer(size_t{length} + 1, u'\0');
   if (SUCCEEDED(codecInfo->GetCodecFormatDesc(WMMEDIATYPE_Audio, index, formatIndex, nullptr, buffer.data(), &length))) {
     buffer[std::min<size_t>(length, buffer.size() - 1)] = u'\0';
-    SysFreeString(entry.description);
     entry.description = CatalogString(buffer.data());
   }
   const std::vector<uint8_t> block = ReadMediaType(format.Get());
@@ -145,16 +131,7 @@ void CAudioCodecFormats::KeepOrDrop(AudioFormatEntry entry, bool unique) {
     for (const AudioFormatEntry& kept : formats)
       if (std::memcmp(kept.formatKey, entry.formatKey, sizeof entry.formatKey) == 0) keep = false;
   }
-  if (!keep) {
-    SysFreeString(entry.description);
-    return;
-  }
-  try {
-    formats.push_back(entry);
-  } catch (...) {
-    SysFreeString(entry.description);
-    throw;
-  }
+  if (keep) formats.push_back(std::move(entry));
 }
 
 }  // namespace qovwmv

@@ -11,21 +11,19 @@
 
 namespace qovwmv {
 
-BSTR CatalogString(const char16_t* text);
+qovcom::BstrOwner CatalogString(const char16_t* text);
 
 // The media type block of a stream configuration; empty on any failure.
 std::vector<uint8_t> ReadMediaType(IWMStreamConfig* config);
 
 template <class Read>
-BSTR ReadCodecText(Read read) {
+qovcom::BstrOwner ReadCodecText(Read read) {
   DWORD length = 0;
-  if (FAILED(read(nullptr, &length))) return nullptr;
+  if (FAILED(read(nullptr, &length))) return {};
   std::vector<WCHAR> buffer(size_t{length} + 1, u'\0');
-  if (FAILED(read(buffer.data(), &length))) return nullptr;
+  if (FAILED(read(buffer.data(), &length))) return {};
   buffer[std::min<size_t>(length, buffer.size() - 1)] = u'\0';
-  BSTR text = SysAllocString(buffer.data());
-  if (!text) throw std::bad_alloc();
-  return text;
+  return CatalogString(buffer.data());
 }
 
 }  // namespace qovwmv

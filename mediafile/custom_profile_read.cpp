@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "custom_profile.h"
 #include "qovcom/bstr_owner.h"
 #include "qovcom/combase.h"
+#include "qovcom/variant_owner.h"
 #include "xml_dom.h"
 
 namespace qovwmv {
@@ -46,12 +48,11 @@ class ElementReader {
   std::optional<std::u16string> Text(IXMLDOMElement* element, const char16_t* name) {
     if (failed || !element) return Fail();
     qovcom::BstrOwner attribute = qovcom::BstrOwner::FromText(name);
-    VARIANT value;
-    VariantInit(&value);
+    qovcom::VariantOwner value;
     std::optional<std::u16string> text;
-    if (attribute && element->getAttribute(attribute.Get(), &value) == S_OK && value.vt == VT_BSTR && value.bstrVal)
-      text.emplace(value.bstrVal, SysStringLen(value.bstrVal));
-    VariantClear(&value);
+    if (attribute && element->getAttribute(attribute.Get(), value.Out()) == S_OK && value.Get().vt == VT_BSTR &&
+        value.Get().bstrVal)
+      text.emplace(value.Get().bstrVal, SysStringLen(value.Get().bstrVal));
     return text ? text : Fail();
   }
 
@@ -155,9 +156,9 @@ ErrorCode ReadCustomProfileText(const OLECHAR* text, ProfileRow* row) {
   ComPtr<IXMLDOMNodeList> profiles = ElementsNamed(document.Get(), u"profile");
   ComPtr<IXMLDOMElement> profile = NextElement(profiles.Get());
   if (!profile || !ReadStreams(profile.Get(), &row->values)) return ErrorCode::kUnexpected;
-  BSTR xml = nullptr;
-  if (FAILED(profile->get_xml(&xml)) || !xml) return ErrorCode::kUnexpected;
-  row->profileText.Reset(xml);
+  qovcom::BstrOwner xml;
+  if (FAILED(profile->get_xml(xml.Out())) || !xml) return ErrorCode::kUnexpected;
+  row->profileText = std::move(xml);
   return ErrorCode::kNone;
 }
 

@@ -7,7 +7,6 @@
 #include "extra_params.h"
 #include "qovcom/combase.h"
 #include "qovcom/task_memory_owner.h"
-#include "qovcom/win32.h"
 
 namespace qovwmv {
 
@@ -44,26 +43,21 @@ void PutGuidText(const CatalogView& view, const GUID& guid, VARIANT* out) {
   PutText(out, text.Get() ? std::u16string_view(text.Get()) : std::u16string_view());
 }
 
-void PutName(BSTR name, VARIANT* out) { PutText(out, std::u16string_view(name, SysStringLen(name))); }
+void PutName(const qovcom::BstrOwner& name, VARIANT* out) {
+  PutText(out, std::u16string_view(name.Get(), SysStringLen(name.Get())));
+}
 
 // A new process-heap block of the format descriptions, one BSTR each, followed by a null entry
 // so that the block carries its own count; null when there are none or memory runs out (then
 // nothing is left behind).
 BSTR* FormatNamesBlock(const CAudioCodecFormats& codec) {
   const size_t count = codec.formats.size();
-  BSTR* names = codec.GetFormatNames();
+  if (count == 0) return nullptr;
+  qovcom::BstrHeapBlock names = codec.CopyFormatNames(count + 1);
   if (!names) return nullptr;
-  bool complete = true;
-  for (size_t i = 0; i < count; ++i) complete = complete && names[i] != nullptr;
-  auto* block = complete ? static_cast<BSTR*>(HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, names, (count + 1) * sizeof(BSTR)))
-                         : nullptr;
-  if (!block) {
-    for (size_t i = 0; i < count; ++i) SysFreeString(names[i]);
-    HeapFree(GetProcessHeap(), 0, names);
-    return nullptr;
-  }
-  block[count] = nullptr;
-  return block;
+  for (size_t i = 0; i < count; ++i)
+    if (!names[i]) return nullptr;
+  return names.Detach();
 }
 
 constexpr std::u16string_view kUnknown = u"Unknown";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "picture_arrays.h"
 #include "read_arithmetic.h"
@@ -47,8 +48,7 @@ int64_t Mpeg2Read::DisplayNumber(const uint8_t* bytes, size_t length, uint64_t t
   return lastNumber_ + 1;
 }
 
-void Mpeg2Read::Queue(SAFEARRAY* output) {
-  qovcom::SafeArrayOwner picture(output);
+void Mpeg2Read::Queue(qovcom::SafeArrayOwner picture) {
   if (!HoldsPicture(picture.Get())) return;
   int64_t number = lastNumber_ + 1;
   if (!pendingNumbers_.empty()) {
@@ -74,14 +74,14 @@ bool Mpeg2Read::Decode(IMpeg2VideoDecoder& decoder, const uint8_t* bytes, size_t
   pendingNumbers_.insert(number);
   lastNumber_ = std::max(lastNumber_, number);
   SAFEARRAY* inputArray = input.Get();
-  SAFEARRAY* output = nullptr;
-  decoder.Decode(&inputArray, &output);
+  qovcom::SafeArrayOwner output;
+  decoder.Decode(&inputArray, output.Out());
   // The decoder may hand back another input array; that one is ours to destroy.
   if (inputArray != input.Get()) {
     input.Detach();
     input.Reset(inputArray);
   }
-  Queue(output);
+  Queue(std::move(output));
   return true;
 }
 
@@ -107,12 +107,9 @@ bool Mpeg2Read::ReadPicture(IWMSyncReader& reader, IMpeg2VideoDecoder& decoder, 
     while (queue_.empty()) {
       if (streamEnded_) {
         // The pictures the decoder still holds; none once it is empty.
-        SAFEARRAY* output = nullptr;
-        if (decoder.Decode(nullptr, &output) != S_OK || !output) {
-          if (output) SafeArrayDestroy(output);
-          return false;
-        }
-        Queue(output);
+        qovcom::SafeArrayOwner output;
+        if (decoder.Decode(nullptr, output.Out()) != S_OK || !output) return false;
+        Queue(std::move(output));
         continue;
       }
       ComPtr<INSSBuffer> sample;

@@ -53,7 +53,7 @@ class Mpeg2Read {
  private:
   // Queues a decoder output that holds a picture, with the earliest pending time; drops it
   // when it is numbered before the target.
-  void Queue(SAFEARRAY* output);
+  void Queue(qovcom::SafeArrayOwner picture);
   // The picture number of a sample time, to the nearest picture.
   int64_t PictureNumber(uint64_t time) const;
   // The display number of the picture in a sample's bytes (a group-of-pictures header sets

@@ -1,5 +1,6 @@
 // The stream builders of the stream-configuration helpers and the stream language through MLang.
 #include "mlang.h"
+#include "qovcom/bstr_owner.h"
 #include "qovcom/combase.h"
 #include "qovcom/com_ptr.h"
 #include "stream_codec_info_hold.h"
@@ -35,12 +36,11 @@ HRESULT ApplyStreamLanguage(IUnknown* config, LCID lcid) {
   HRESULT hr = CoCreateInstance(CLSID_CMultiLanguage, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                                 IID_IMultiLanguage, reinterpret_cast<void**>(lookup.ReleaseAndGetAddressOf()));
   if (FAILED(hr)) return hr;
-  BSTR name = nullptr;
-  if (FAILED(hr = lookup->GetRfc1766FromLcid(lcid, &name))) return hr;
+  qovcom::BstrOwner name;
+  if (FAILED(hr = lookup->GetRfc1766FromLcid(lcid, name.Out()))) return hr;
   ComPtr<IWMStreamConfig3> stream;
   hr = config->QueryInterface(IID_IWMStreamConfig3, reinterpret_cast<void**>(stream.ReleaseAndGetAddressOf()));
-  if (SUCCEEDED(hr)) hr = stream->SetLanguage(name);
-  SysFreeString(name);
+  if (SUCCEEDED(hr)) hr = stream->SetLanguage(name.Get());
   return hr;
 }
 
@@ -51,12 +51,11 @@ HRESULT NewRawAudioStream(IWMStreamConfig** out, IWMProfile* profile, DWORD samp
   ComPtr<IWMStreamConfig> stream;
   HRESULT hr = profile->CreateNewStream(WMMEDIATYPE_Audio, stream.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
-  WM_MEDIA_TYPE* pcm = nullptr;
-  if (FAILED(hr = BuildPcmAudioType(&pcm, samplesPerSecond, channels, bitsPerSample))) return hr;
-  MediaTypeBlockPtr type(pcm);
+  MediaTypeBlockPtr type;
+  if (FAILED(hr = BuildPcmAudioType(type.Out(), samplesPerSecond, channels, bitsPerSample))) return hr;
   if (FAILED(hr = stream->SetBitrate(DWORD{channels} * bitsPerSample * samplesPerSecond))) return hr;
   if (FAILED(hr = stream->SetBufferWindow(0))) return hr;
-  if (FAILED(hr = SetMediaTypeOf(stream, IID_IWMMediaProps, type.get()))) return hr;
+  if (FAILED(hr = SetMediaTypeOf(stream, IID_IWMMediaProps, type.Get()))) return hr;
   if (ComPtr<IWMPropertyVault> vault = VaultOf(stream)) SetDwordProperty(vault.Get(), u"_VBRENABLED", WMT_TYPE_BOOL, FALSE);
   if (FAILED(hr = ApplyStreamLanguage(stream.Get(), lcid))) return hr;
   *out = stream.Detach();
@@ -74,11 +73,11 @@ HRESULT NewRawVideoStream(IWMStreamConfig** out, IWMProfile* profile, REFGUID su
   const uint32_t bitsPerPicture = uint32_t{bitCount} * static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
   if (FAILED(hr = stream->SetBitrate(TruncateToDword(bitsPerPicture * frameRate)))) return hr;
   if (FAILED(hr = stream->SetBufferWindow(0))) return hr;
-  WM_MEDIA_TYPE* raw = nullptr;
-  if (FAILED(hr = BuildRawVideoType(&raw, subtype, compression, bitCount, extra, extraLength, frameRate, width, height)))
+  MediaTypeBlockPtr type;
+  if (FAILED(hr = BuildRawVideoType(type.Out(), subtype, compression, bitCount, extra, extraLength, frameRate, width,
+                                    height)))
     return hr;
-  MediaTypeBlockPtr type(raw);
-  if (FAILED(hr = SetMediaTypeOf(stream, IID_IWMVideoMediaProps, type.get()))) return hr;
+  if (FAILED(hr = SetMediaTypeOf(stream, IID_IWMVideoMediaProps, type.Get()))) return hr;
   if (ComPtr<IWMPropertyVault> vault = VaultOf(stream)) {
     if (FAILED(hr = SetDwordProperty(vault.Get(), u"_VBRENABLED", WMT_TYPE_BOOL, FALSE))) return hr;
   }
@@ -96,17 +95,16 @@ HRESULT NewCodecAudioStream(IWMStreamConfig** out, IWMCodecInfo3* codecInfo, IWM
   if (FAILED(hr)) return hr;
   ComPtr<IWMStreamConfig> stream;
   if (FAILED(hr = profile->CreateNewStream(WMMEDIATYPE_Audio, stream.ReleaseAndGetAddressOf()))) return hr;
-  WM_MEDIA_TYPE* fetched = nullptr;
+  MediaTypeBlockPtr type;
   ComPtr<IWMStreamConfig> format;
-  hr = FetchCodecFormat(&fetched, info.Get(), format.ReleaseAndGetAddressOf(), WMMEDIATYPE_Audio, codecIndex,
+  hr = FetchCodecFormat(type.Out(), info.Get(), format.ReleaseAndGetAddressOf(), WMMEDIATYPE_Audio, codecIndex,
                         formatIndex, vbr, passes);
   if (FAILED(hr)) return hr;
-  MediaTypeBlockPtr type(fetched);
   DWORD bitrate = 0;
   if (FAILED(hr = format->GetBitrate(&bitrate))) return hr;
   if (FAILED(hr = stream->SetBitrate(bitrate))) return hr;
   if (FAILED(hr = stream->SetBufferWindow(bufferWindow))) return hr;
-  if (FAILED(hr = SetMediaTypeOf(stream, IID_IWMMediaProps, type.get()))) return hr;
+  if (FAILED(hr = SetMediaTypeOf(stream, IID_IWMMediaProps, type.Get()))) return hr;
   if (ComPtr<IWMPropertyVault> vault = VaultOf(stream)) SetDwordProperty(vault.Get(), u"_VBRENABLED", WMT_TYPE_BOOL, vbr);
   if (FAILED(hr = ApplyStreamLanguage(stream.Get(), lcid))) return hr;
   *out = stream.Detach();
@@ -128,14 +126,13 @@ HRESULT NewCodecVideoStream(IWMStreamConfig** out, IWMCodecInfo3* codecInfo, IWM
   if (FAILED(hr = profile->CreateNewStream(WMMEDIATYPE_Video, stream.ReleaseAndGetAddressOf()))) return hr;
   if (FAILED(hr = stream->SetBitrate(bitrate))) return hr;
   if (FAILED(hr = stream->SetBufferWindow(bufferWindow))) return hr;
-  WM_MEDIA_TYPE* fetched = nullptr;
-  hr = FetchVideoCodecFormat(&fetched, info.Get(), codecIndex, frameRate, width, height, bitrate, vbr,
+  MediaTypeBlockPtr type;
+  hr = FetchVideoCodecFormat(type.Out(), info.Get(), codecIndex, frameRate, width, height, bitrate, vbr,
                              kPassesOfMode[mode]);
   if (FAILED(hr)) return hr;
-  MediaTypeBlockPtr type(fetched);
   ComPtr<IWMVideoMediaProps> props;
   if (FAILED(hr = stream.As(IID_IWMVideoMediaProps, &props))) return hr;
-  if (FAILED(hr = props->SetMediaType(type.get()))) return hr;
+  if (FAILED(hr = props->SetMediaType(type.Get()))) return hr;
   if (FAILED(hr = props->SetQuality(quality))) return hr;
   if (FAILED(hr = props->SetMaxKeyFrameSpacing(static_cast<LONGLONG>(uint64_t{keyFrameSeconds} * 10000000u)))) return hr;
   if (ComPtr<IWMPropertyVault> vault = VaultOf(stream)) {

@@ -55,9 +55,9 @@ HRESULT FetchCodecFormatType(WM_MEDIA_TYPE** out, IWMCodecInfo3* codecInfo, IWMS
   if (size < sizeof(WM_MEDIA_TYPE)) return E_UNEXPECTED;
   MediaTypeBlockPtr block(static_cast<WM_MEDIA_TYPE*>(CoTaskMemAlloc(size)));
   if (!block) return E_OUTOFMEMORY;
-  if (FAILED(hr = props->GetMediaType(block.get(), &size))) return hr;
+  if (FAILED(hr = props->GetMediaType(block.Get(), &size))) return hr;
   if (formatConfig) *formatConfig = config.Detach();
-  *out = block.release();
+  *out = block.Detach();
   return S_OK;
 }
 
@@ -75,10 +75,9 @@ HRESULT FetchCodecFormat(WM_MEDIA_TYPE** out, IWMCodecInfo3* codecInfo, IWMStrea
 HRESULT FetchVideoCodecFormat(WM_MEDIA_TYPE** out, IWMCodecInfo3* codecInfo, DWORD codecIndex, double frameRate,
                               LONG width, LONG height, DWORD bitrate, BOOL vbr, DWORD passes) {
   if (!out) return E_POINTER;
-  WM_MEDIA_TYPE* fetched = nullptr;
-  const HRESULT hr = FetchCodecFormat(&fetched, codecInfo, nullptr, WMMEDIATYPE_Video, codecIndex, 0, vbr, passes);
+  MediaTypeBlockPtr block;
+  const HRESULT hr = FetchCodecFormat(block.Out(), codecInfo, nullptr, WMMEDIATYPE_Video, codecIndex, 0, vbr, passes);
   if (FAILED(hr)) return hr;
-  MediaTypeBlockPtr block(fetched);
   if (block->formattype != WMFORMAT_VideoInfo || block->cbFormat < sizeof(VIDEOINFOHEADER)) return E_UNEXPECTED;
   auto* video = reinterpret_cast<VIDEOINFOHEADER*>(block->pbFormat);
   video->dwBitRate = bitrate;
@@ -87,7 +86,7 @@ HRESULT FetchVideoCodecFormat(WM_MEDIA_TYPE** out, IWMCodecInfo3* codecInfo, DWO
   video->bmiHeader.biWidth = width;
   video->bmiHeader.biHeight = height;
   video->AvgTimePerFrame = TruncateToInt64(10000000.0 / frameRate);
-  return DuplicateMediaType(out, block.get());
+  return DuplicateMediaType(out, block.Get());
 }
 
 }  // namespace qovwmv

@@ -12,8 +12,7 @@
 // information argument may be null: a temporary one is then made and released again.
 #pragma once
 
-#include <memory>
-
+#include "qovcom/task_memory_owner.h"
 #include "wmf_codec_info.h"
 #include "wmf_media_props.h"
 #include "wmf_profile.h"
@@ -21,11 +20,8 @@
 namespace qovwmv {
 
 // Media type blocks: one CoTaskMemAlloc block holding the WM_MEDIA_TYPE and, directly behind
-// it, its format; pbFormat points there. Freed as a whole with CoTaskMemFree.
-struct MediaTypeBlockFree {
-  void operator()(WM_MEDIA_TYPE* block) const;
-};
-using MediaTypeBlockPtr = std::unique_ptr<WM_MEDIA_TYPE, MediaTypeBlockFree>;
+// it, its format; pbFormat points there. Freed as a whole by its owner.
+using MediaTypeBlockPtr = qovcom::TaskMemoryOwner<WM_MEDIA_TYPE>;
 
 // A new block copying `source` and its cbFormat bytes. E_POINTER for no output, E_NOTIMPL for
 // no source, E_OUTOFMEMORY.

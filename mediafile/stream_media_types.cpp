@@ -36,8 +36,6 @@ constexpr DWORD kBitFields = 3;  // BI_BITFIELDS: three colour masks follow the 
 
 }  // namespace
 
-void MediaTypeBlockFree::operator()(WM_MEDIA_TYPE* block) const { CoTaskMemFree(block); }
-
 HRESULT DuplicateMediaType(WM_MEDIA_TYPE** out, const WM_MEDIA_TYPE* source) {
   if (!out) return E_POINTER;
   if (!source) return E_NOTIMPL;

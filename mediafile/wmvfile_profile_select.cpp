@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "codec_catalog_text.h"
 #include "wmvfile.h"
@@ -11,14 +12,11 @@ namespace qovwmv {
 
 namespace {
 
-// A new name; std::bad_alloc (answered with code 40) when it cannot be made.
-qovcom::BstrOwner NameCopy(const OLECHAR* text) { return qovcom::BstrOwner(CatalogString(text)); }
-
 // The name of the catalogue entry at `index`, "Unknown" outside the list.
 template <class Entries>
 const OLECHAR* CatalogName(const Entries& entries, int32_t index) {
   const bool inside = index >= 0 && static_cast<size_t>(index) < entries.size() && entries[static_cast<size_t>(index)]->name;
-  return inside ? entries[static_cast<size_t>(index)]->name : u"Unknown";
+  return inside ? entries[static_cast<size_t>(index)]->name.Get() : u"Unknown";
 }
 
 // Where the picture header lies in a VIDEOINFOHEADER.
@@ -36,8 +34,8 @@ HRESULT CWMVFile::SetWMVProfileNum(LONG nProfile) {
     if (custom) {
       if (const ErrorCode built = BuildCustomProfile(); built != ErrorCode::kNone) return ReportError(built);
       profileNumber = 0;
-      videoCodecName = NameCopy(CatalogName(codecCatalog->videoCodecs, encoding.currentVideoCodec));
-      audioCodecName = NameCopy(CatalogName(codecCatalog->audioCodecs, encoding.currentAudioCodec));
+      videoCodecName = CatalogString(CatalogName(codecCatalog->videoCodecs, encoding.currentVideoCodec));
+      audioCodecName = CatalogString(CatalogName(codecCatalog->audioCodecs, encoding.currentAudioCodec));
       currentProfile = profileTable.custom.values;
     } else {
       profileNumber = std::clamp<int32_t>(nProfile, 1, profileTable.count());
@@ -45,8 +43,8 @@ HRESULT CWMVFile::SetWMVProfileNum(LONG nProfile) {
       lastResult = profileManager->LoadProfileByData(row.profileText.Get(), wmProfile.ReleaseAndGetAddressOf());
       if (FAILED(lastResult) || !wmProfile) return ReportError(ErrorCode::kUnexpected);
       currentProfile = row.values;
-      videoCodecName = NameCopy(u"Windows Media Video 9");
-      audioCodecName = NameCopy(u"Windows Media Audio 9");
+      videoCodecName = CatalogString(u"Windows Media Video 9");
+      audioCodecName = CatalogString(u"Windows Media Audio 9");
     }
     if (const ErrorCode handed = HandProfileToWriter(); handed != ErrorCode::kNone) return ReportError(handed);
     const ErrorCode taken = TakeWriterInputFormats();
@@ -61,9 +59,10 @@ ErrorCode CWMVFile::HandProfileToWriter() {
   currentProfile.hasAudio = VARIANT_FALSE;
   currentProfile.hasVideo = VARIANT_FALSE;
 
-  BSTR name = ReadCodecText([&](WCHAR* text, DWORD* length) { return lastResult = wmProfile->GetName(text, length); });
+  qovcom::BstrOwner name =
+      ReadCodecText([&](WCHAR* text, DWORD* length) { return lastResult = wmProfile->GetName(text, length); });
   if (!name) return ErrorCode::kUnexpected;
-  profileName.Reset(name);
+  profileName = std::move(name);
 
   // The writer keeps its own reference.
   wmProfile.Reset();

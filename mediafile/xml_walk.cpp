@@ -5,6 +5,7 @@
 #include <new>
 
 #include "qovcom/bstr_owner.h"
+#include "qovcom/variant_owner.h"
 
 namespace qovwmv {
 
@@ -43,12 +44,11 @@ int32_t SaturatedInt32(int64_t value) {
 
 std::optional<std::u16string> AttributeText(IXMLDOMElement* element, const char16_t* name) {
   const qovcom::BstrOwner attributeName = NameString(name);
-  VARIANT value;
-  VariantInit(&value);
+  qovcom::VariantOwner value;
   std::optional<std::u16string> text;
-  if (element->getAttribute(attributeName.Get(), &value) == S_OK && value.vt == VT_BSTR && value.bstrVal)
-    text.emplace(value.bstrVal, SysStringLen(value.bstrVal));
-  VariantClear(&value);
+  if (element->getAttribute(attributeName.Get(), value.Out()) == S_OK && value.Get().vt == VT_BSTR &&
+      value.Get().bstrVal)
+    text.emplace(value.Get().bstrVal, SysStringLen(value.Get().bstrVal));
   return text;
 }
 

@@ -5,6 +5,7 @@
 
 #include "profile_list_reader.h"
 #include "profile_streams.h"
+#include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/combase.h"
 #include "stream_config_helpers.h"
@@ -28,11 +29,10 @@ bool ProbeAudioFormat(IWMProfileManager* manager, IWMCodecInfo3* codecInfo, DWOR
   if (FAILED(CoCreateInstance(CLSID_DOMDocument, nullptr, CLSCTX_ALL, IID_IXMLDOMDocument,
                               reinterpret_cast<void**>(document.ReleaseAndGetAddressOf()))))
     return false;
-  BSTR source = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  const qovcom::BstrOwner source(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
   if (!source) return false;
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  const HRESULT hr = document->loadXML(source, &loaded);
-  SysFreeString(source);
+  const HRESULT hr = document->loadXML(source.Get(), &loaded);
   if (hr != S_OK || loaded != VARIANT_TRUE) return false;
   return ReadProbedAudioFormat(document.Get(), format);
 }

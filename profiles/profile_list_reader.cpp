@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/combase.h"
 #include "xml_walk.h"
@@ -61,10 +62,9 @@ bool ReadProfile(IXMLDOMElement* profile, ProfileEntry* entry) {
     if (*input == u"Audio" && !ReadAudioStream(stream.Get(), entry)) return false;
     if (*input == u"Video" && !ReadVideoStream(stream.Get(), entry)) return false;
   }
-  BSTR xml = nullptr;
-  if (FAILED(profile->get_xml(&xml)) || !xml) return false;
-  entry->profileText.emplace(xml, SysStringLen(xml));
-  SysFreeString(xml);
+  qovcom::BstrOwner xml;
+  if (FAILED(profile->get_xml(xml.Out())) || !xml) return false;
+  entry->profileText.emplace(xml.Get(), SysStringLen(xml.Get()));
   return true;
 }
 

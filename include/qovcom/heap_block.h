@@ -51,6 +51,12 @@ class HeapBlock {
   explicit operator bool() const { return data_ != nullptr; }
   T& operator[](size_t index) const { return data_[index]; }
 
+  // Gives the block to the caller, who then frees it with HeapFree; the owner is left empty.
+  T* Detach() {
+    count_ = 0;
+    return std::exchange(data_, nullptr);
+  }
+
   // Frees the block, leaving the owner empty.
   void Reset() {
     if (T* old = std::exchange(data_, nullptr)) HeapFree(GetProcessHeap(), 0, old);

@@ -21,6 +21,7 @@ using qovwmv::CodecCatalog;
 using qovwmv::CVideoCodecInfo;
 
 std::u16string Text(BSTR text) { return std::u16string(text, SysStringLen(text)); }
+std::u16string Text(const qovcom::BstrOwner& text) { return Text(text.Get()); }
 
 struct KeyFields {
   DWORD rate;
@@ -93,7 +94,7 @@ TEST(CodecCatalog, FormatNamesAreNewCopiesOnTheProcessHeap) {
   ASSERT_NE(names, nullptr);
   EXPECT_EQ(HeapSize(GetProcessHeap(), 0, names), 36 * sizeof(BSTR));
   EXPECT_EQ(Text(names[0]), u"8000 Hz, 8 Bits, Mono");
-  EXPECT_NE(names[0], catalog.audioCodecs[0]->formats[0].description);
+  EXPECT_NE(names[0], catalog.audioCodecs[0]->formats[0].description.Get());
   for (int i = 0; i < 36; ++i) SysFreeString(names[i]);
   HeapFree(GetProcessHeap(), 0, names);
 }

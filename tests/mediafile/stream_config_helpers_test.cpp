@@ -133,7 +133,7 @@ TEST(StreamHelperTypes, PcmBlocksAndDuplicates) {
   ASSERT_EQ(qovwmv::BuildPcmAudioType(&made, 44100, 2, 16), S_OK);
   MediaTypeBlockPtr pcm(made);
   const auto* wave = reinterpret_cast<const WAVEFORMATEX*>(pcm->pbFormat);
-  EXPECT_EQ(pcm->pbFormat, reinterpret_cast<BYTE*>(pcm.get() + 1));
+  EXPECT_EQ(pcm->pbFormat, reinterpret_cast<BYTE*>(pcm.Get() + 1));
   EXPECT_EQ(pcm->cbFormat, 18u);
   EXPECT_EQ(pcm->lSampleSize, 4u);
   EXPECT_EQ(pcm->subtype, WMMEDIASUBTYPE_PCM);
@@ -145,14 +145,14 @@ TEST(StreamHelperTypes, PcmBlocksAndDuplicates) {
   EXPECT_EQ(reinterpret_cast<const WAVEFORMATEX*>(narrow->pbFormat)->nAvgBytesPerSec, 8000u);
 
   WM_MEDIA_TYPE* copy = nullptr;
-  ASSERT_EQ(qovwmv::DuplicateMediaType(&copy, pcm.get()), S_OK);
+  ASSERT_EQ(qovwmv::DuplicateMediaType(&copy, pcm.Get()), S_OK);
   MediaTypeBlockPtr duplicate(copy);
-  EXPECT_EQ(duplicate->pbFormat, reinterpret_cast<BYTE*>(duplicate.get() + 1));
+  EXPECT_EQ(duplicate->pbFormat, reinterpret_cast<BYTE*>(duplicate.Get() + 1));
   EXPECT_EQ(std::memcmp(duplicate->pbFormat, pcm->pbFormat, 18), 0);
-  EXPECT_EQ(qovwmv::DuplicateMediaType(nullptr, pcm.get()), E_POINTER);
+  EXPECT_EQ(qovwmv::DuplicateMediaType(nullptr, pcm.Get()), E_POINTER);
   EXPECT_EQ(qovwmv::DuplicateMediaType(&copy, nullptr), E_NOTIMPL);
   // A format size without a format is refused rather than read through a null pointer.
-  WM_MEDIA_TYPE formatless = *pcm;
+  WM_MEDIA_TYPE formatless = *pcm.Get();
   formatless.pbFormat = nullptr;
   EXPECT_EQ(qovwmv::DuplicateMediaType(&copy, &formatless), E_INVALIDARG);
   EXPECT_EQ(qovwmv::BuildPcmAudioType(nullptr, 8000, 1, 8), E_POINTER);

@@ -84,13 +84,13 @@ class CatalogViewsTest : public CreatedFileTest {
       SetInt(u"CurrentAudioCodec", codec);
       const bool inRange = codec >= 0 && codec < audioCount;
       const qovwmv::CAudioCodecFormats* entry = inRange ? catalog.audioCodecs[static_cast<size_t>(codec)].get() : nullptr;
-      EXPECT_EQ(Text(u"AudioCodecName"), entry ? BstrToU16(entry->name) : u"Unknown");
+      EXPECT_EQ(Text(u"AudioCodecName"), entry ? BstrToU16(entry->name.Get()) : u"Unknown");
       EXPECT_EQ(Text(u"AudioCodec"), entry ? GuidText(entry->subtype) : kNullGuid);
       const int32_t formatCount = entry ? static_cast<int32_t>(entry->formats.size()) : 0;
       EXPECT_EQ(Int(u"AudioFormatCounts"), formatCount);
       std::vector<std::u16string> expectedNames;
       for (int32_t format = 0; format < formatCount; ++format)
-        expectedNames.push_back(BstrToU16(entry->formats[static_cast<size_t>(format)].description));
+        expectedNames.push_back(BstrToU16(entry->formats[static_cast<size_t>(format)].description.Get()));
       EXPECT_EQ(FormatNames(), expectedNames);
       for (int32_t format = -1; format <= formatCount; ++format) {
         SetInt(u"CurrentAudioFormat", format);
@@ -107,7 +107,7 @@ class CatalogViewsTest : public CreatedFileTest {
       SetInt(u"CurrentVideoCodec", codec);
       const bool inRange = codec >= 0 && codec < videoCount;
       const qovwmv::CVideoCodecInfo* entry = inRange ? catalog.videoCodecs[static_cast<size_t>(codec)].get() : nullptr;
-      EXPECT_EQ(Text(u"VideoCodecName"), entry ? BstrToU16(entry->name) : u"Unknown");
+      EXPECT_EQ(Text(u"VideoCodecName"), entry ? BstrToU16(entry->name.Get()) : u"Unknown");
       EXPECT_EQ(Text(u"VideoCodec"), entry ? GuidText(entry->subtype) : kNullGuid);
       EXPECT_EQ(Bool(u"VideoCodecSupportVBR"), entry && entry->supportsVbr);
       EXPECT_EQ(Bool(u"VideoCodecSupport2PASS"), entry && entry->supportsTwoPass);
@@ -126,10 +126,10 @@ TEST_F(CatalogViewsTest, ViewsGiveEachCodecAndFormatAddedToTheCatalogue) {
   audio->subtype = GUID{0x00000161, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
   for (const char16_t* description : {u"48 kbps, 44 kHz, stereo", u"", u"8 kbps, 8 kHz, mono"}) {
     qovwmv::AudioFormatEntry format;
-    format.description = SysAllocString(description);
+    format.description = BstrOwner::FromText(description);
     for (uint8_t i = 0; i < 16; ++i) format.formatKey[i] = static_cast<uint8_t>(catalog.audioCodecs.size() * 16 + i + 1);
     format.formatKey[0] = static_cast<uint8_t>(audio->formats.size() + 1);
-    audio->formats.push_back(format);
+    audio->formats.push_back(std::move(format));
   }
   catalog.audioCodecs.push_back(std::move(audio));
   catalog.audioCodecs.push_back(std::make_unique<qovwmv::CAudioCodecFormats>(nullptr, firstAudio + 1));
@@ -145,7 +145,7 @@ TEST_F(CatalogViewsTest, ViewsGiveEachCodecAndFormatAddedToTheCatalogue) {
   // The format names block holds copies: the client frees them, the catalogue keeps its own.
   SetInt(u"CurrentAudioCodec", firstAudio);
   EXPECT_EQ(FormatNames().size(), 3u);
-  EXPECT_EQ(BstrToU16(in().codecCatalog->audioCodecs[static_cast<size_t>(firstAudio)]->formats[0].description),
+  EXPECT_EQ(BstrToU16(in().codecCatalog->audioCodecs[static_cast<size_t>(firstAudio)]->formats[0].description.Get()),
             u"48 kbps, 44 kHz, stereo");
 }
 

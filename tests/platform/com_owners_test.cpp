@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
+#include "qovcom/bstr_heap_block.h"
 #include "qovcom/bstr_owner.h"
 #include "qovcom/heap_block.h"
 #include "qovcom/media_type_copy.h"
 #include "qovcom/out_pointer.h"
 #include "qovcom/safe_array_owner.h"
+#include "qovcom/task_memory_owner.h"
 #include "qovcom/win32.h"
 
 namespace {
@@ -31,6 +34,48 @@ TEST(ComOwnersTest, DetachHandsOverAndResetFrees) {
   EXPECT_FALSE(array);
   SAFEARRAY* raw = moved.Detach();
   EXPECT_EQ(SafeArrayDestroy(raw), S_OK);
+
+  qovcom::TaskMemoryOwner<int32_t> memory(static_cast<int32_t*>(CoTaskMemAlloc(sizeof(int32_t))));
+  ASSERT_TRUE(memory);
+  qovcom::TaskMemoryOwner<int32_t> taken = std::move(memory);
+  EXPECT_FALSE(memory);
+  int32_t* block = taken.Get();
+  EXPECT_EQ(taken.Detach(), block);
+  EXPECT_FALSE(taken);
+  CoTaskMemFree(block);
+}
+
+// The strings in the block go with it: replaced, overwritten by a move or reset, each is freed
+// (the sanitizer build reports any left behind); handed over, block and strings are the client's.
+TEST(ComOwnersTest, ABstrHeapBlockOwnsItsStringsUntilItHandsThemOver) {
+  qovcom::BstrHeapBlock names = qovcom::BstrHeapBlock::Allocate(3);
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], nullptr);
+  names.Put(0, qovcom::BstrOwner::FromText(u"first"));
+  names.Put(0, qovcom::BstrOwner::FromText(u"one"));
+  names.Put(1, qovcom::BstrOwner::FromText(u"two"));
+  qovcom::BstrHeapBlock replaced = qovcom::BstrHeapBlock::Allocate(1);
+  replaced.Put(0, qovcom::BstrOwner::FromText(u"dropped"));
+  replaced = std::move(names);
+  EXPECT_FALSE(names);
+  EXPECT_EQ(replaced.size(), 3u);
+
+  BSTR* handed = replaced.Detach();
+  EXPECT_FALSE(replaced);
+  ASSERT_NE(handed, nullptr);
+  EXPECT_EQ(HeapSize(GetProcessHeap(), 0, handed), 3 * sizeof(BSTR));
+  EXPECT_EQ(std::u16string(handed[0]), u"one");
+  EXPECT_EQ(std::u16string(handed[1]), u"two");
+  EXPECT_EQ(handed[2], nullptr);
+  for (int slot = 0; slot < 3; ++slot) SysFreeString(handed[slot]);
+  EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, handed));
+
+  qovcom::BstrHeapBlock reset = qovcom::BstrHeapBlock::Allocate(2);
+  reset.Put(1, qovcom::BstrOwner::FromText(u"freed"));
+  reset.Reset();
+  EXPECT_FALSE(reset);
+  EXPECT_EQ(reset.size(), 0u);
 }
 
 TEST(ComOwnersTest, AHeapBlockKnowsItsLengthAndRefusesSizesThatWrap) {
