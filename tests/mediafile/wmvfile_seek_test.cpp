@@ -101,8 +101,18 @@ TEST_P(SeekFilesTest, TheNextPictureIsTheTarget) {
     LONG frame;
     int expected;
   };
-  const Target targets[] = {{0, 0},         {1, 1},      {key, key}, {key - 1, key - 1}, {key + key / 2, key + key / 2},
-                            {count - 2, count - 2}, {objectCount - 1, last}, {objectCount + 5, last}, {-5, 0}, {3, 3}};
+  // The first pictures, a key frame and the picture before it, the middle of a group, the last
+  // pictures, past the end and before the start.
+  const Target targets[] = {{0, 0},
+                            {1, 1},
+                            {key, key},
+                            {key - 1, key - 1},
+                            {key + key / 2, key + key / 2},
+                            {count - 2, count - 2},
+                            {objectCount - 1, last},
+                            {objectCount + 5, last},
+                            {-5, 0},
+                            {3, 3}};
   for (const Target& t : targets) {
     SCOPED_TRACE("SeekToFrame(" + std::to_string(t.frame) + ")");
     ASSERT_EQ(file_->SeekToFrame(t.frame), S_OK);
