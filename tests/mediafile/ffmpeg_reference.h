@@ -78,6 +78,27 @@ inline double Psnr(const std::string& a, const std::string& b) {
   return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+// How many rows at the top (first) and at the bottom (last) of a picture of 3-byte pixels,
+// `width` × `height`, hold nothing but the byte `gray`.
+struct GrayEdges {
+  int first = 0;
+  int last = 0;
+};
+
+inline GrayEdges GrayRowsOf(const std::string& picture, int width, int height, uint8_t gray) {
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  auto rowGray = [&](int y) {
+    for (size_t i = 0; i < rowBytes; ++i)
+      if (static_cast<uint8_t>(picture[static_cast<size_t>(y) * rowBytes + i]) != gray) return false;
+    return true;
+  };
+  GrayEdges edges;
+  if (picture.size() < rowBytes * static_cast<size_t>(height)) return edges;
+  while (edges.first < height && rowGray(edges.first)) ++edges.first;
+  while (edges.last < height && rowGray(height - 1 - edges.last)) ++edges.last;
+  return edges;
+}
+
 // The start (ms) of the first audio frame ffmpeg decodes: the audio reader's first sample.
 inline long long FirstAudioFrameMs(const std::string& path) {
   for (const auto& r : ffmpeg_fixtures::Probe(path, {"-select_streams", "a", "-show_frames"}))

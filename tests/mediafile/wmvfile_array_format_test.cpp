@@ -1,12 +1,14 @@
-// The array formats: a 1920x1080 file read into 1280x720 arrays against ffmpeg's scaling, the
-// audio array rate and channels changed mid-file, the stored values of the closed state, the
-// writing state's recount, and the values no array or converter can take.
+// The array formats: a 1920x1080 file read into 1280x720 arrays against ffmpeg's scaling, also
+// letterboxed and cropped into a 4:3 display; the audio array rate and channels changed
+// mid-file, the stored values of the closed state, the writing state's recount, and the values
+// no array or converter can take.
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "ffmpeg_fixtures.h"
 #include "ffmpeg_reference.h"
+#include "qovcom/bstr_owner.h"
 #include "wmvfile_read_fixture.h"
 
 namespace wmvfile_test {
@@ -44,6 +46,60 @@ TEST_F(ArrayFormatTest, AFullHdFileReadsIntoSmallerArrays) {
     ASSERT_EQ(file_->ReadVideo(picture.Out()), S_OK);
     ASSERT_EQ(picture.Total(), 4u * 1280 * 720);
     EXPECT_GE(Psnr(TopDownColour(picture.bytes(), 1280, 720, 4), reference[i]), 30.0) << i;
+  }
+}
+
+// The 16:9 file read into 1280x720 arrays shown at 4:3: letterboxed, 540 rows of picture between
+// two bars of the border grey, the picture close to ffmpeg's scale and pad; with a crop scale of
+// 100 the picture fills the array instead, its sides cut, close to ffmpeg's scale and crop.
+TEST_F(ArrayFormatTest, AFullHdFileLetterboxesOrCropsIntoAFourByThreeArray) {
+  const std::string path = FullHdMedia();
+  ASSERT_FALSE(path.empty());
+  ASSERT_EQ(OpenPath(file_.Get(), path), S_OK);
+  ASSERT_EQ(file_->SetVideoArrayFormat(1280, 720, 25.0), S_OK);
+  ASSERT_EQ(file_->put_ResizingMode(3), S_OK);  // super-sampling, as ffmpeg's area scaling
+  auto setKey = [&](const char16_t* name, LONG number) {
+    VARIANT value;
+    value.vt = VT_I4;
+    value.lVal = number;
+    qovcom::BstrOwner key = qovcom::BstrOwner::FromText(name);
+    EXPECT_EQ(file_->SetAdditionalParam(key.Get(), value), S_OK) << "setting a key";
+  };
+  auto nextPicture = [&]() {
+    Array picture;
+    EXPECT_EQ(file_->ReadVideo(picture.Out()), S_OK);
+    EXPECT_EQ(picture.Total(), 4u * 1280 * 720);
+    return picture.Total() == 4u * 1280 * 720 ? TopDownColour(picture.bytes(), 1280, 720, 4) : std::string();
+  };
+  setKey(u"BorderGrayScale", 77);
+  setKey(u"ArrayAspectRatioX", 4);
+  setKey(u"ArrayAspectRatioY", 3);
+  struct Fitting {
+    const char* name;
+    LONG cropScale;
+    std::string reference;  // ffmpeg's filters giving the same picture
+    int barRows;            // of the border grey, at the top and at the bottom
+    double minimumPsnr;
+  };
+  // Cropped: 720 rows, so 1706.7 columns of which the middle 1280 show.
+  const Fitting fittings[] = {
+      {"letterboxed", 0, "scale=1280:540:flags=area,pad=1280:720:0:90:0x4D4D4D", 90, 35.0},  // 42 dB measured
+      {"cropped", 100, "scale=1707:720:flags=area,crop=1280:720", 0, 28.0}};                 // 32 dB measured
+  int index = 0;
+  for (const Fitting& fitting : fittings) {
+    setKey(u"CropScale", fitting.cropScale);
+    const std::vector<std::string> reference = FfmpegPictures(path, "bgr24", 1280, 720, 3, fitting.reference);
+    ASSERT_GE(reference.size(), static_cast<size_t>(index + 2));
+    for (const int end = index + 2; index < end; ++index) {
+      SCOPED_TRACE(std::string(fitting.name) + " picture " + std::to_string(index));
+      const std::string picture = nextPicture();
+      const GrayEdges bars = GrayRowsOf(picture, 1280, 720, 77);
+      EXPECT_NEAR(bars.first, fitting.barRows, 2);
+      EXPECT_NEAR(bars.last, fitting.barRows, 2);
+      const double psnr = Psnr(picture, reference[static_cast<size_t>(index)]);
+      EXPECT_GE(psnr, fitting.minimumPsnr);
+      RecordProperty(std::string(fitting.name) + "_psnr_db_" + std::to_string(index), std::to_string(psnr));
+    }
   }
 }
 

@@ -184,10 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpaceCase>& info) { return info.param.name; });
 
 // Columns (or rows) at either edge of a bottom-up BGR picture in which every byte is `gray`.
-struct Border {
-  int first = 0;  // at the start
-  int last = 0;   // at the end
-};
+using Border = GrayEdges;
 
 Border GrayColumns(const std::string& picture, uint8_t gray) {
   auto columnGray = [&](int x) {
@@ -202,17 +199,7 @@ Border GrayColumns(const std::string& picture, uint8_t gray) {
   return border;
 }
 
-Border GrayRows(const std::string& picture, uint8_t gray) {
-  auto rowGray = [&](int y) {
-    for (size_t i = 0; i < static_cast<size_t>(kWidth) * 3; ++i)
-      if (static_cast<uint8_t>(picture[static_cast<size_t>(y) * kWidth * 3 + i]) != gray) return false;
-    return true;
-  };
-  Border border;
-  while (border.first < kHeight && rowGray(border.first)) ++border.first;
-  while (border.last < kHeight && rowGray(kHeight - 1 - border.last)) ++border.last;
-  return border;
-}
+Border GrayRows(const std::string& picture, uint8_t gray) { return GrayRowsOf(picture, kWidth, kHeight, gray); }
 
 // The file's 176:144 picture shown on an array of 22:9 display aspect keeps its aspect: 88
 // columns of picture between two borders of the grey level; shown with a file aspect of 16:9

@@ -61,7 +61,9 @@ class SeekTest : public WMVFileReadTest {
     Array picture;
     EXPECT_EQ(file_->ReadVideo(picture.Out()), S_OK);
     if (!picture.get() || picture.get()->cDims != 3) return {};
-    return TopDownColour(picture.bytes(), in().arrays.width, in().arrays.height, 4);
+    const SAFEARRAYBOUND* bounds = picture.get()->rgsabound;
+    return TopDownColour(picture.bytes(), static_cast<int>(bounds[1].cElements), static_cast<int>(bounds[0].cElements),
+                         static_cast<int>(bounds[2].cElements));
   }
 
   // The index of `picture` among ffmpeg's pictures; -1 when it is none of them.
@@ -90,8 +92,6 @@ TEST_P(SeekFilesTest, TheNextPictureIsTheTarget) {
   const double F = in().file.sourceFrameRate;
   const int key = GetParam().keyInterval;
   ASSERT_GT(count, key + key / 2);
-  // Where picture times are whole milliseconds, the read after the target takes the next picture.
-  const bool wholeMs = std::fmod(1000.0, F) == 0;
 
   // The last picture the reader delivers (it may leave out the file's very last one).
   int last = -1;
@@ -101,19 +101,24 @@ TEST_P(SeekFilesTest, TheNextPictureIsTheTarget) {
     LONG frame;
     int expected;
   };
-  std::vector<Target> targets = {{0, 0}, {1, 1}, {key, key}, {key - 1, key - 1}, {key + key / 2, key + key / 2},
-                                 {-5, 0}, {3, 3}};
-  // A file of 29.97 frames/s stores its frame time as a whole 33 ms, and its rate reads as
-  // 30.3: picture times drift from the file's rate by a picture every 90, so only the first
-  // groups of pictures are named by their numbers.
-  if (wholeMs) {
-    targets.insert(targets.end(), {{count - 2, count - 2}, {objectCount - 1, last}, {objectCount + 5, last}});
-  }
+  // The first pictures, a key frame and the picture before it, the middle of a group, the last
+  // pictures, past the end and before the start.
+  const Target targets[] = {{0, 0},
+                            {1, 1},
+                            {key, key},
+                            {key - 1, key - 1},
+                            {key + key / 2, key + key / 2},
+                            {count - 2, count - 2},
+                            {objectCount - 1, last},
+                            {objectCount + 5, last},
+                            {-5, 0},
+                            {3, 3}};
   for (const Target& t : targets) {
     SCOPED_TRACE("SeekToFrame(" + std::to_string(t.frame) + ")");
     ASSERT_EQ(file_->SeekToFrame(t.frame), S_OK);
     EXPECT_EQ(IndexAmong(pictures, NextPicture()), t.expected);
-    if (wholeMs && t.expected < last) {
+    // The read after it takes the next picture of the file, none skipped, none repeated.
+    if (t.expected < last) {
       EXPECT_EQ(IndexAmong(pictures, NextPicture()), t.expected + 1);
     }
   }
@@ -134,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Codecs, SeekFilesTest,
                          ::testing::Values(SeekFile{"wmv1", "25", 12}, SeekFile{"wmv2", "25", 12},
                                            SeekFile{"msmpeg4", "25", 12}, SeekFile{"wmv1", "30000/1001", 12},
                                            SeekFile{"wmv2", "30000/1001", 12}, SeekFile{"msmpeg4", "30000/1001", 12},
-                                           SeekFile{"wmv2", "25", 250}, SeekFile{"msmpeg4", "25", 250}),
+                                           SeekFile{"wmv1", "25", 250}, SeekFile{"wmv2", "25", 250},
+                                           SeekFile{"msmpeg4", "25", 250}, SeekFile{"wmv1", "30000/1001", 250},
+                                           SeekFile{"wmv2", "30000/1001", 250},
+                                           SeekFile{"msmpeg4", "30000/1001", 250}),
                          SeekFileName);
 
 }  // namespace
@@ -173,32 +181,82 @@ TEST_F(SeekTest, AudioResumesAtTheSeekTime) {
   }
 }
 
-// A file written to a pipe goes back to its start, also before any picture was taken, and
-// refuses any other target without changing anything.
+// A file written to a pipe, through the interface alone: it counts its pictures from the data,
+// goes back to its start (also before any picture was taken, and for a negative target), and
+// refuses every other target (a picture, a time or a sample, past the end too) with the error of
+// an invalid operation, the positions and the next picture staying as they were.
 TEST_F(SeekTest, AFileThatCannotSeekGoesBackToItsStartOnly) {
   ASSERT_NO_FATAL_FAILURE(Open(Media("piped.wmv")));
-  ASSERT_EQ(in().file.fileSeekable, VARIANT_FALSE);
+  const HRESULT invalid = static_cast<HRESULT>(0x80040307);
+  constexpr int kPipedWidth = 176, kPipedHeight = 144;
+  const std::vector<std::string> pictures = FfmpegPictures(path_, "bgr24", kPipedWidth, kPipedHeight, 3);
+  ASSERT_GE(pictures.size(), 20u);
+  VARIANT_BOOL indexed = VARIANT_TRUE;
+  ASSERT_EQ(file_->IsWMVFileIndexed(&indexed), S_OK);
+  EXPECT_EQ(indexed, VARIANT_FALSE);
+  LONG frameCount = 0;
+  ASSERT_EQ(file_->get_videoFramesCount(&frameCount), S_OK);
+  EXPECT_NEAR(frameCount, static_cast<LONG>(pictures.size()), 1);
+
   Array first;
   ASSERT_EQ(file_->ReadAudio(4096, first.Out()), S_OK);
   ASSERT_EQ(first.Count(), 8192u);
   // Back to the start before any picture: the audio starts over.
   ASSERT_EQ(file_->SeekToFrame(0), S_OK);
-  EXPECT_EQ(in().audio.audioSamplePos, 0);
+  LONG sample = -1;
+  ASSERT_EQ(file_->get_audioCurrentSample(&sample), S_OK);
+  EXPECT_EQ(sample, 0);
   Array again;
   ASSERT_EQ(file_->ReadAudio(4096, again.Out()), S_OK);
   EXPECT_EQ(again.Samples(), first.Samples());
-  // A piped file carries no duration, so it counts no pictures; with a count, a target other
-  // than the first picture is refused and the positions stay.
-  in().file.videoFrameCount = 25;
-  const int32_t position = in().audio.audioSamplePos;
-  EXPECT_EQ(file_->SeekToFrame(3), static_cast<HRESULT>(0x80040307));
-  EXPECT_EQ(file_->Seek(1000), static_cast<HRESULT>(0x80040307));
-  EXPECT_EQ(in().audio.audioSamplePos, position);
-  ASSERT_EQ(file_->Seek(0), S_OK);
-  EXPECT_EQ(in().audio.audioSamplePos, 0);
-  Array third;
-  ASSERT_EQ(file_->ReadAudio(4096, third.Out()), S_OK);
-  EXPECT_EQ(third.Samples(), first.Samples());
+
+  // The pictures from the start, at the file's rate: ffmpeg's, in order (the audio encoder's
+  // delay puts the first picture at 46 ms, so it is shown more than once).
+  std::vector<std::string> opening;
+  for (int i = 0; i < 8; ++i) opening.push_back(NextPicture());
+  for (size_t i = 0; i < opening.size(); ++i) {
+    ASSERT_GE(IndexAmong(pictures, opening[i]), i == 0 ? 0 : IndexAmong(pictures, opening[i - 1])) << i;
+  }
+  ASSERT_GT(IndexAmong(pictures, opening.back()), 3);
+  ASSERT_EQ(file_->SeekToFrame(0), S_OK);
+  for (size_t i = 0; i < 5; ++i) ASSERT_EQ(NextPicture(), opening[i]) << i;
+  LONG frameBefore = -1, sampleBefore = -1;
+  ASSERT_EQ(file_->get_videoCurrentFrame(&frameBefore), S_OK);
+  ASSERT_EQ(file_->get_audioCurrentSample(&sampleBefore), S_OK);
+  struct Refused {
+    const char* call;
+    HRESULT result;
+  };
+  const Refused refused[] = {{"SeekToFrame(3)", file_->SeekToFrame(3)},
+                             {"SeekToFrame(past the end)", file_->SeekToFrame(frameCount + 10)},
+                             {"Seek(1000)", file_->Seek(1000)},
+                             {"SeekToSample(44100)", file_->SeekToSample(44100)}};
+  for (const Refused& r : refused) EXPECT_EQ(r.result, invalid) << r.call;
+  LONG frameAfter = -1, sampleAfter = -1;
+  ASSERT_EQ(file_->get_videoCurrentFrame(&frameAfter), S_OK);
+  ASSERT_EQ(file_->get_audioCurrentSample(&sampleAfter), S_OK);
+  EXPECT_EQ(frameAfter, frameBefore);
+  EXPECT_EQ(sampleAfter, sampleBefore);
+  EXPECT_EQ(NextPicture(), opening[5]);
+
+  // Each way of naming the start goes back to it: the first picture and the first audio again.
+  struct Start {
+    const char* call;
+    HRESULT (*seek)(IWMVFile*);
+  };
+  const Start starts[] = {{"Seek(0)", [](IWMVFile* f) { return f->Seek(0); }},
+                          {"SeekToFrame(-5)", [](IWMVFile* f) { return f->SeekToFrame(-5); }},
+                          {"SeekToSample(0)", [](IWMVFile* f) { return f->SeekToSample(0); }}};
+  for (const Start& s : starts) {
+    SCOPED_TRACE(s.call);
+    ASSERT_EQ(s.seek(file_.Get()), S_OK);
+    ASSERT_EQ(file_->get_audioCurrentSample(&sample), S_OK);
+    EXPECT_EQ(sample, 0);
+    Array audio;
+    ASSERT_EQ(file_->ReadAudio(4096, audio.Out()), S_OK);
+    EXPECT_EQ(audio.Samples(), first.Samples());
+    for (size_t i = 0; i < opening.size(); ++i) EXPECT_EQ(NextPicture(), opening[i]) << i;
+  }
 }
 
 // With array units the arguments count array pictures and array samples: at A = 30 and F = 25,
