@@ -108,12 +108,12 @@ TEST_F(CustomProfileEndToEndTest, EachParameterSetWritesTheFileItAskedFor) {
     cbr.videoCodec = codec.name;
     cbr.width = 176;
     cbr.height = 144;
-    cbr.frameRate = 25;
+    cbr.frameRate = 15;
     cbr.videoBitrate = 250000;
     cases.push_back({codec.name,
                      [codec](CustomProfileEndToEndTest& t) {
                        t.NoStreams();
-                       t.Video(codec.codec, 176, 144, 25);
+                       t.Video(codec.codec, 176, 144, 15);
                        ASSERT_EQ(t.SetNumber(u"VideoBitrate", 250000), S_OK);
                        ASSERT_EQ(t.SetFlag(u"VideoIsVBR", false), S_OK);
                      },
@@ -123,7 +123,7 @@ TEST_F(CustomProfileEndToEndTest, EachParameterSetWritesTheFileItAskedFor) {
     cases.push_back({codec.name,
                      [codec](CustomProfileEndToEndTest& t) {
                        t.NoStreams();
-                       t.Video(codec.codec, 176, 144, 25);
+                       t.Video(codec.codec, 176, 144, 15);
                        ASSERT_EQ(t.SetFlag(u"VideoIsVBR", true), S_OK);
                        ASSERT_EQ(t.SetNumber(u"VideoModeIndex", 0), S_OK);
                        ASSERT_EQ(t.SetNumber(u"VideoVBRQuality", 80), S_OK);
@@ -135,13 +135,13 @@ TEST_F(CustomProfileEndToEndTest, EachParameterSetWritesTheFileItAskedFor) {
   both.videoCodec = "wmv2";
   both.width = 160;
   both.height = 120;
-  both.frameRate = 20;
+  both.frameRate = 30;
   both.videoBitrate = 300000;
   both.audioCodec = "wmav2";
   cases.push_back({"wmv2_wma",
                    [](CustomProfileEndToEndTest& t) {
                      t.NoStreams();
-                     t.Video(2, 160, 120, 20);
+                     t.Video(2, 160, 120, 30);
                      ASSERT_EQ(t.SetNumber(u"VideoBitrate", 300000), S_OK);
                      t.Audio(t.LastAudioCodec(), 0);
                    },

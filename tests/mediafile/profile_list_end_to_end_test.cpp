@@ -84,9 +84,9 @@ TEST_F(ProfileListEndToEndTest, ProfilesSavedByTheManagerWriteFilesThroughWMVFil
   // No version 9 video codec is installed here, so version 2 falls back to version 7's.
   const MacroProfile profiles[] = {
       {"Audio only v0", 0, true, false, 44100, 2, 64040, 0, 0, 0, 0, nullptr},
-      {"Video only v1", 1, false, true, 0, 0, 0, 176, 144, 25.0, 250000, "wmv2"},
+      {"Video only v1", 1, false, true, 0, 0, 0, 176, 144, 15.0, 250000, "wmv2"},
       {"Both v2", 2, true, true, 22050, 1, 20000, 160, 120, 25.0, 300000, "wmv1"},
-      {"Both v0", 0, true, true, 44100, 2, 96000, 320, 250, 20.0, 500000, "wmv1"},
+      {"Both v0", 0, true, true, 44100, 2, 96000, 320, 250, 30.0, 500000, "wmv1"},
   };
   ComPtr<IDispatch> manager;
   ASSERT_EQ(CoCreateInstance(CLSID_QovProfileManager, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
