@@ -41,6 +41,8 @@ class CustomProfileEndToEndTest : public EndToEndTest {
     ASSERT_EQ(SetNumber(u"CurrentAudioFormat", format), S_OK);
   }
 
+  void RunCases(const std::vector<CustomCase>& cases);
+
   LONG LastAudioCodec() {
     VARIANT count;
     VariantInit(&count);
@@ -70,7 +72,28 @@ ExpectedFile WithPcm(ExpectedFile want, const char* codec, int32_t rate, int32_t
   return want;
 }
 
-TEST_F(CustomProfileEndToEndTest, EachParameterSetWritesTheFileItAskedFor) {
+// Sets each case's keys, selects the custom profile, writes the clip and checks the file.
+void CustomProfileEndToEndTest::RunCases(const std::vector<CustomCase>& cases) {
+  int number = 0;
+  for (const CustomCase& c : cases) {
+    const std::string path = dir_.File(std::string(c.name) + std::to_string(number++) + ".wmv");
+    SCOPED_TRACE(path);
+    c.keys(*this);
+    ASSERT_EQ(file()->SetWMVProfileNum(kCustomProfile), S_OK);
+    ExpectedFile want = c.want;
+    if (want.audioCodec && !want.audioBitrate) {
+      // A codec's format: the rate and channels the object reports for the selected profile.
+      want.sampleRate = in().currentProfile.audioFrequency;
+      want.channels = in().currentProfile.audioChannels;
+      EXPECT_GT(want.sampleRate, 0);
+    }
+    const int pictures = WriteClip(path);
+    ASSERT_GE(pictures, 0);
+    CheckFile(path, want, pictures);
+  }
+}
+
+TEST_F(CustomProfileEndToEndTest, UncompressedParameterSetsWriteTheFilesTheyAskFor) {
   // The nine uncompressed formats, in the order "VideoFormat" numbers them.
   struct RawFormat {
     const char* pixelFormat;
@@ -98,6 +121,11 @@ TEST_F(CustomProfileEndToEndTest, EachParameterSetWritesTheFileItAskedFor) {
   cases.push_back({"rgb24_pcm35",
                    [](CustomProfileEndToEndTest& t) { t.NoStreams(); t.Uncompressed(1, 64, 48, 10); t.Audio(0, 35); },
                    WithPcm(RawVideo("bgr24", 24), "pcm_s16le", 48000, 2, 16)});
+  RunCases(cases);
+}
+
+TEST_F(CustomProfileEndToEndTest, CodecParameterSetsWriteTheFilesTheyAskFor) {
+  std::vector<CustomCase> cases;
   // Each codec at a constant bitrate, and one-pass VBR where the codec offers it.
   const struct {
     LONG codec;
@@ -147,23 +175,7 @@ TEST_F(CustomProfileEndToEndTest, EachParameterSetWritesTheFileItAskedFor) {
                    },
                    both});
 
-  int number = 0;
-  for (const CustomCase& c : cases) {
-    const std::string path = dir_.File(std::string(c.name) + std::to_string(number++) + ".wmv");
-    SCOPED_TRACE(path);
-    c.keys(*this);
-    ASSERT_EQ(file()->SetWMVProfileNum(kCustomProfile), S_OK);
-    ExpectedFile want = c.want;
-    if (want.audioCodec && !want.audioBitrate) {
-      // A codec's format: the rate and channels the object reports for the selected profile.
-      want.sampleRate = in().currentProfile.audioFrequency;
-      want.channels = in().currentProfile.audioChannels;
-      EXPECT_GT(want.sampleRate, 0);
-    }
-    const int pictures = WriteClip(path);
-    ASSERT_GE(pictures, 0);
-    CheckFile(path, want, pictures);
-  }
+  RunCases(cases);
 }
 
 // With neither stream the profile cannot be built: selection fails with a result and a message,
