@@ -10,13 +10,15 @@ using BgrToBgraRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
 using BgraToBgrRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
 
 void BgrToBgraRow(uint8_t* out, const uint8_t* in, int width);
-// SSSE3 form: four pixels a step through a byte shuffle, the leftover pixels by the plain form.
+// SSSE3 form: four pixels a step through a byte shuffle; the pixels after the last whole step
+// go through a padded temporary row with the same shuffle (pixel_move_tail.h).
 void BgrToBgraRowSsse3(uint8_t* out, const uint8_t* in, int width);
-// AVX2 form: eight pixels a step, the leftover pixels by the SSSE3 form.
+// AVX2 form: eight pixels a step, the rest through a padded row with the same form.
 void BgrToBgraRowAvx2(uint8_t* out, const uint8_t* in, int width);
 
 void BgraToBgrRow(uint8_t* out, const uint8_t* in, int width);
-// SSSE3 form: four pixels a step; each store's last four bytes are rewritten by the next step.
+// SSSE3 form: four pixels a step (each store's last four bytes rewritten by the next step), the
+// rest through a padded row with the same form.
 void BgraToBgrRowSsse3(uint8_t* out, const uint8_t* in, int width);
-// AVX2 form: eight pixels a step, the leftover pixels by the SSSE3 form.
+// AVX2 form: eight pixels a step, the rest through a padded row with the same form.
 void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width);

@@ -27,10 +27,19 @@ bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* ta
 }  // namespace
 
 bool VideoRead::CreateFrameArrays(const CFrameConverter& converter) {
-  frames_ = FrameArrays{NewPictureArray(converter), NewPictureArray(converter), NewPictureArray(converter)};
+  frames_ = FrameArrays{NewPictureArray(converter), NewPictureArray(converter), NewPictureArray(converter), nullptr};
   if (frames_.lastFrame && frames_.decodedFrame && frames_.repeatCache) return true;
   frames_ = FrameArrays{};
   return false;
+}
+
+void VideoRead::KeepHeldPicture(CFrameConverter& converter) {
+  const ComPtr<INSSBuffer> sample = std::move(frames_.lastFrameSample);
+  if (!sample) return;
+  // The sample was converted once already, so this conversion succeeds as that one did; its
+  // result is not the reader's and does not touch lastResult.
+  HRESULT result = S_OK;
+  ConvertSample(converter, sample.Get(), frames_.lastFrame.Get(), result);
 }
 
 void VideoRead::CountSourcePicture() {
@@ -88,6 +97,7 @@ bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter,
   // One source picture's worth of the held picture, at most once per read.
   auto deliverHeld = [&]() {
     if (held_.repeatDelivered) return true;
+    KeepHeldPicture(converter);
     CopyPicture(frames_.lastFrame.Get(), clientArray, pictureBytes);
     CountSourcePicture();
     held_.repeatDelivered = true;
@@ -98,9 +108,11 @@ bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter,
 
   HeldSample due;
   if (!held_.fetchNeeded) {
-    // The picture converted ahead is due now.
-    CopyPicture(frames_.decodedFrame.Get(), frames_.lastFrame.Get(), pictureBytes);
+    // The picture converted ahead is due now: it goes to the client and becomes the held
+    // picture by trading arrays with lastFrame, whose old picture is no longer needed.
     CopyPicture(frames_.decodedFrame.Get(), clientArray, pictureBytes);
+    frames_.lastFrameSample = nullptr;
+    std::swap(frames_.lastFrame, frames_.decodedFrame);
     held_.fetchNeeded = true;
     due = held_.heldSample;
   } else {
@@ -118,11 +130,18 @@ bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter,
       return deliverHeld();
     }
     if (!ConvertSample(converter, sample.Get(), clientArray, lastResult_)) return false;
+    // The held picture is now this one; lastFrame is converted from the sample only if it is
+    // delivered again. Where nothing was converted, the array's bytes are what stands.
+    if (PictureBufferSize(converter.sourceFormat) > 0 && pictureBytes > 0) {
+      frames_.lastFrameSample = std::move(sample);
+    } else {
+      frames_.lastFrameSample = nullptr;
+      CopyPicture(clientArray, frames_.lastFrame.Get(), pictureBytes);
+    }
   }
 
   held_.repeatDelivered = false;
   held_.heldEndMs = RuntimeClock::ToPositionMs(static_cast<uint64_t>(due.time) + static_cast<uint64_t>(due.duration));
-  CopyPicture(clientArray, frames_.lastFrame.Get(), pictureBytes);
   CountSourcePicture();
   return true;
 }
@@ -131,6 +150,7 @@ bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& conve
                                    const Mpeg2Source* mpeg2) {
   if (!mpeg2 || !mpeg2->read.ReadPicture(reader, mpeg2->decoder, converter, clientArray)) return false;
   seekFrame_ = -1;
+  frames_.lastFrameSample = nullptr;
   CopyPicture(clientArray, frames_.lastFrame.Get(), ArrayPictureBytes(converter));
   CountSourcePicture();
   return true;

@@ -47,6 +47,10 @@ struct FrameArrays {
   qovcom::SafeArrayOwner lastFrame;     // the picture that stands
   qovcom::SafeArrayOwner decodedFrame;  // a picture converted ahead of its time
   qovcom::SafeArrayOwner repeatCache;   // what a higher array rate repeats
+  // While set, lastFrame is not written yet and stands for this sample's picture: a picture due
+  // now is converted straight into the client's array, and lastFrame is converted from its
+  // sample only when it must be delivered again (or the converter is about to change).
+  ComPtr<INSSBuffer> lastFrameSample;
 };
 
 // The MPEG-2 pictures of a read: the read and the object's decoder.
@@ -89,6 +93,11 @@ class VideoRead {
     held_.heldEndMs = heldEndMs;
     seekFrame_ = position.sourceFrameIndex;
   }
+
+  // Writes lastFrame from the sample it stands for, if it is not written yet. Called before any
+  // of the converter's settings change, so that the held picture keeps the bytes it was
+  // delivered with.
+  void KeepHeldPicture(CFrameConverter& converter);
 
   // The three frame arrays anew, the size of the converter's target; false (none left) when
   // one cannot be made.

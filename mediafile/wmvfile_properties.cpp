@@ -193,6 +193,8 @@ HRESULT CWMVFile::put_ResizingMode(LONG newVal) {
   return Locked([&]() -> HRESULT {
     const int32_t mode = newVal >= 0 && newVal <= 3 ? newVal : 0;
     settings.resizingMode = mode;
+    // The held picture keeps the bytes it was delivered with.
+    if (Reading()) videoRead.KeepHeldPicture(*frameConverter);
     // Read at every picture: the next scaled picture uses it without ApllySettings.
     frameConverter->resizingMode = mode;
     return S_OK;

@@ -1,7 +1,9 @@
 // The video read on readers of the tests' own that give exact sample times: the delivery
 // patterns of frame-rate adaptation, sample and hold, the end of the pictures, the client's
 // array checked before it is written, and SkipVideo.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "wmvfile_read_fixture.h"
 
@@ -90,6 +92,38 @@ TEST_F(WMVFileReadTest, HoldsAPictureThatIsNotDueYet) {
   for (size_t i = 0; i < picture.Total(); ++i) ASSERT_EQ(picture.bytes()[i], 0) << i;
   // Still before the first sample at 40 ms, then picture 0 at its time (80 ms), then picture 1.
   EXPECT_EQ(DeliveredIndexes(3), (std::vector<int>{-1, 0, 1}));
+}
+
+// The held picture, delivered again, keeps the bytes it had when first delivered, also when a
+// picture setting changes in between: here the border grey of a letterboxed picture.
+TEST_F(WMVFileReadTest, HeldPictureKeepsItsBytesAcrossASettingChange) {
+  auto media = EvenVideo(400000, 20);
+  for (size_t k = 10; k < media->streams[0].samples.size(); ++k) media->streams[0].samples[k].time += 2000000;
+  media->duration += 2000000;
+  ASSERT_EQ(OpenFake(media), S_OK);
+  auto setKey = [&](const char16_t* name, LONG number) {
+    VARIANT value{};
+    value.vt = VT_I4;
+    value.lVal = number;
+    BSTR key = SysAllocString(name);
+    EXPECT_EQ(file_->SetAdditionalParam(key, value), S_OK);
+    SysFreeString(key);
+  };
+  setKey(u"BorderGrayScale", 77);
+  setKey(u"ArrayAspectRatioX", 22);
+  setKey(u"ArrayAspectRatioY", 9);
+  auto readBytes = [&]() {
+    Array picture;
+    EXPECT_EQ(file_->ReadVideo(picture.Out()), S_OK);
+    return std::vector<uint8_t>(picture.bytes(), picture.bytes() + picture.Total());
+  };
+  std::vector<uint8_t> ninth;
+  for (int i = 0; i < 10; ++i) ninth = readBytes();
+  ASSERT_EQ(ninth.size(), static_cast<size_t>(kPictureBytes));
+  ASSERT_NE(std::count(ninth.begin(), ninth.end(), uint8_t{77}), 0) << "the picture has a border";
+  setKey(u"BorderGrayScale", 200);
+  EXPECT_EQ(readBytes(), ninth) << "the held picture delivered again";
+  EXPECT_EQ(readBytes(), ninth);
 }
 
 // Nothing to deliver is an empty array with success: a closed object, a file without video,
