@@ -78,7 +78,6 @@ int main() {
   }
 
   long written = 0;
-  double firstThousandSeconds = 0;
   const Clock::time_point start = Clock::now();
   for (long checkpoint : kCheckpoints) {
     for (; written < checkpoint; ++written) {
@@ -86,13 +85,13 @@ int main() {
         return Failed("WriteVideoFast", hr);
     }
     const double seconds = Seconds(Clock::now() - start);
-    if (checkpoint == kCheckpoints[0]) firstThousandSeconds = seconds;
-    std::printf("after %5ld pictures: %.1f pictures/s, peak RSS %ld KiB, current RSS %ld KiB\n", written,
+    std::printf("after %5ld pictures accepted: %.1f pictures/s, peak RSS %ld KiB, current RSS %ld KiB\n", written,
                 written / seconds, PeakRssKiB(), CurrentRssKiB());
   }
+  // CloseFile waits for the pictures still queued: the whole run is the steady rate.
   if (FAILED(hr = file->CloseFile())) return Failed("CloseFile", hr);
+  const double ours = written / Seconds(Clock::now() - start);
   for (SAFEARRAY* array : arrays) SafeArrayDestroy(array);
-  const double ours = kFfmpegPictures / firstThousandSeconds;
   std::printf("WMVFile: %ld pictures written, ffprobe counts %ld\n", written, FfmpegPictureCount(path));
 
   // ffmpeg: the same pictures, scaled to 640x480 and encoded to WMV2 at the profile's bitrate.
@@ -104,7 +103,7 @@ int main() {
   FfmpegTiming ffmpeg;
   if (!TimedFfmpeg(argv, &ffmpeg)) return 1;
   const double theirs = kFfmpegPictures / ffmpeg.whole.wall;
-  std::printf("first %ld pictures: WMVFile %.1f pictures/s, ffmpeg -threads 1 %.1f pictures/s, ratio %.2f\n",
-              kFfmpegPictures, ours, theirs, ours / theirs);
+  std::printf("WMVFile %.1f pictures/s over %ld (queue drained), ffmpeg -threads 1 %.1f pictures/s over %ld, ratio %.2f\n",
+              ours, written, theirs, kFfmpegPictures, ours / theirs);
   return 0;
 }
