@@ -14,6 +14,7 @@
 #include "ffmpeg_fixtures.h"
 #include "ffmpeg_reference.h"
 #include "qovcom/safe_array_owner.h"
+#include "dispatch_args.h"
 #include "wmvfile_fixture.h"
 
 #if !defined(QOV_XML_DOM_PATH) || !defined(QOV_MLANG_PATH) || !defined(QOV_SYSTEM_PROFILES)
@@ -23,6 +24,10 @@
 namespace {
 
 using ffmpeg_fixtures::ProbeRecord;
+using wmvfile_test::ArrayRefArg;
+using wmvfile_test::IntegerArg;
+using wmvfile_test::RealArg;
+using wmvfile_test::TextArg;
 
 // The system list's numbers (from 1) of two WMV2 profiles with WMA, both 320x240.
 constexpr LONG kLanProfile = 4;    // "Video for LAN (384 Kbps)": 30 frames/s, 44.1 kHz stereo
@@ -136,37 +141,8 @@ class EndToEndTest : public wmvfile_test::RegistryTest, public ::testing::WithPa
       if (!(arg.vt & VT_BYREF)) VariantClear(&arg);
     return hr;
   }
-  static VARIANT Text(const std::string& text) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocStringUtf8(text);
-    return v;
-  }
-  static VARIANT Integer(LONG value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-  }
-  static VARIANT Real(double value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_R8;
-    v.dblVal = value;
-    return v;
-  }
-  static VARIANT ArrayRef(VARTYPE element, SAFEARRAY** array) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = static_cast<VARTYPE>(VT_BYREF | VT_ARRAY | element);
-    v.pparray = array;
-    return v;
-  }
-
   HRESULT WithName(const std::string& path, HRESULT (IWMVFile::*member)(BSTR), const char16_t* name) {
-    if (late()) return Call(name, {Text(path)});
+    if (late()) return Call(name, {TextArg(path)});
     BSTR text = SysAllocStringUtf8(path);
     const HRESULT hr = (file_.Get()->*member)(text);
     SysFreeString(text);
@@ -174,10 +150,10 @@ class EndToEndTest : public wmvfile_test::RegistryTest, public ::testing::WithPa
   }
   HRESULT LoadSystemProfiles() { return WithName("", &IWMVFile::LoadWMVProfileFile, u"LoadWMVProfileFile"); }
   HRESULT SelectProfile(LONG number) {
-    return late() ? Call(u"SetWMVProfileNum", {Integer(number)}) : file_->SetWMVProfileNum(number);
+    return late() ? Call(u"SetWMVProfileNum", {IntegerArg(number)}) : file_->SetWMVProfileNum(number);
   }
   HRESULT SetPictureRate(double rate) {
-    return late() ? Call(u"SetVideoArrayFormat", {Integer(kWidth), Integer(kHeight), Real(rate)})
+    return late() ? Call(u"SetVideoArrayFormat", {IntegerArg(kWidth), IntegerArg(kHeight), RealArg(rate)})
                   : file_->SetVideoArrayFormat(kWidth, kHeight, rate);
   }
   HRESULT Create(const std::string& path) { return WithName(path, &IWMVFile::CreateFile, u"CreateFile"); }
@@ -188,13 +164,13 @@ class EndToEndTest : public wmvfile_test::RegistryTest, public ::testing::WithPa
   HRESULT WritePicture(int frame) {
     qovcom::SafeArrayOwner picture = Picture(frame);
     SAFEARRAY* array = picture.Get();
-    if (late()) return Call(u"WriteVideo", {ArrayRef(VT_UI1, &array)});
+    if (late()) return Call(u"WriteVideo", {ArrayRefArg(VT_UI1, &array)});
     return frame % 2 ? file_->WriteVideoFast(reinterpret_cast<BYTE*>(array)) : file_->WriteVideo(&array);
   }
   HRESULT WriteSound(int64_t first, int frames, uint32_t rate) {
     qovcom::SafeArrayOwner block = Tone(first, frames, rate);
     SAFEARRAY* array = block.Get();
-    return late() ? Call(u"WriteAudio", {ArrayRef(VT_I2, &array)}) : file_->WriteAudio(&array);
+    return late() ? Call(u"WriteAudio", {ArrayRefArg(VT_I2, &array)}) : file_->WriteAudio(&array);
   }
   // A LONG property by name or through its getter.
   LONG Property(const char16_t* name, HRESULT (IWMVFile::*getter)(LONG*)) {
