@@ -44,18 +44,16 @@ inline int64_t FrameTime(double frameRate) { return static_cast<int64_t>(kUnitsP
 
 // Pictures in `duration` at `frameTime` each (both in clock units, frameTime > 0): the whole
 // quotient, except that a quotient within a thousandth of a whole number is that number, since
-// files store the frame time rounded (a second at 15 frames/s is 10,000,000 / 666,667), and a
-// duration short of a whole number of frames by less than a millisecond counts that number,
-// since samples are stamped in whole milliseconds (eight pictures at 15 frames/s, the last
-// stamped at 466 ms, end at 532.67 ms, not 533.33).
+// files store the frame time rounded (a second at 15 frames/s is 10,000,000 / 666,667); and a
+// duration short of a whole count by less than a millisecond is that count, since pictures are
+// stamped at whole milliseconds (30 pictures at 30 frames/s end at 966 ms + 333,333; eight at
+// 15 frames/s end at 532.67 ms, not 533.33).
 inline int32_t FrameCount(uint64_t duration, uint64_t frameTime) {
   const double quotient = static_cast<double>(duration) / static_cast<double>(frameTime);
   const double nearest = std::round(quotient);
-  const double shortBy = nearest * static_cast<double>(frameTime) - static_cast<double>(duration);
-  const bool stampedShort = shortBy > 0 && shortBy < static_cast<double>(RuntimeClock::kUnitsPerMs);
-  if ((std::fabs(quotient - nearest) < 0.001 || stampedShort) && nearest < 2147483648.0)
-    return static_cast<int32_t>(nearest);
-  return static_cast<int32_t>(duration / frameTime);
+  if (std::fabs(quotient - nearest) < 0.001 && nearest < 2147483648.0) return static_cast<int32_t>(nearest);
+  const uint64_t stamped = duration > UINT64_MAX - RuntimeClock::kUnitsPerMs ? duration : duration + RuntimeClock::kUnitsPerMs - 1;
+  return static_cast<int32_t>(stamped / frameTime);
 }
 
 }  // namespace qovwmv

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the example: a synthetic picture is
-# converted through the frame converter and written as PPM files under build/example/.
+# Installs what is missing, builds, and runs the example: a few seconds of a moving picture
+# with a tone written into build/example/roundtrip.wmv with a system profile, read back picture
+# for picture, one picture saved as build/example/picture.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" release
+rm -rf "$root/build/example"
 mkdir -p "$root/build/example"
-"$root/build/release/examples/convert_picture" "$root/build/example"
+"$root/build/release/examples/wmv_roundtrip" "$root/build/example"

@@ -1,5 +1,6 @@
 #include "wmf_audio_encoder.h"
 
+#include <algorithm>
 #include <new>
 
 extern "C" {
@@ -55,14 +56,18 @@ HRESULT WmaEncoder::EncodeFrames(bool last, std::vector<EncodedObject>& out) {
   AVCodecContext* context = session_.context;
   AVFrame* frame = session_.frame;
   const int frameSize = context->frame_size;
-  while (reformatter_->available() >= frameSize || (last && reformatter_->available() > 0)) {
+  // The codec gives sound out its initial padding later than it takes it in: at the end, silence
+  // follows the last samples until they have all come out.
+  const auto tailOwed = [&] { return framesSent_ < samplesTaken_ + std::max(context->initial_padding, 0); };
+  while (reformatter_->available() >= frameSize || (last && (reformatter_->available() > 0 || tailOwed()))) {
     frame->format = context->sample_fmt;
     frame->sample_rate = context->sample_rate;
     frame->nb_samples = frameSize;
     if (av_channel_layout_copy(&frame->ch_layout, &context->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0)
       return E_OUTOFMEMORY;
-    const int taken = reformatter_->Pop(frame->extended_data, frameSize);
+    const int taken = reformatter_->available() > 0 ? reformatter_->Pop(frame->extended_data, frameSize) : 0;
     if (taken < 0) return E_FAIL;
+    samplesTaken_ += taken;
     // The last frame is filled up with silence: the encoder takes whole frames only.
     if (taken < frameSize)
       av_samples_set_silence(frame->extended_data, taken, frameSize - taken, frame->ch_layout.nb_channels,

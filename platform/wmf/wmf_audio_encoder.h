@@ -33,6 +33,7 @@ class WmaEncoder : public StreamEncoder {
   bool started_ = false;
   int64_t startTime_ = 0;
   int64_t framesSent_ = 0;
+  int64_t samplesTaken_ = 0;  // sample frames of the input encoded
 };
 
 }  // namespace wmf

@@ -34,7 +34,8 @@ struct IQovWriterProfileTarget : IUnknown {
 // One input: the profile stream it feeds, its media type, and while writing its encoder.
 struct WriterInput {
   WriterStreamSpec spec;
-  WriterStreamPlan plan;
+  WriterStreamPlan profilePlan;  // as the profile has it
+  WriterStreamPlan plan;         // as the input type makes it (the frame time)
   MediaTypeBlock inputType;
   std::unique_ptr<StreamEncoder> encoder;
 };
@@ -92,7 +93,8 @@ class Writer : public IWMWriter, public IQovWriterProfileTarget {
         seen[spec.streamNumber] = true;
         WriterInput input;
         input.spec = spec;
-        if (HRESULT hr = PlanStream(spec, input.plan); FAILED(hr)) return hr;
+        if (HRESULT hr = PlanStream(spec, input.profilePlan); FAILED(hr)) return hr;
+        input.plan = input.profilePlan;
         input.inputType = DefaultInputType(input.plan);
         // The codec's own limits (sizes, rates, bitrates) are found out now rather than when
         // writing begins.
@@ -133,8 +135,19 @@ class Writer : public IWMWriter, public IQovWriterProfileTarget {
     if (input >= inputs_.size()) return E_INVALIDARG;
     MediaTypeBlock type;
     if (HRESULT hr = MediaTypeOfProps(props, type); FAILED(hr)) return hr;
-    if (HRESULT hr = AcceptInputType(inputs_[input].plan, type); FAILED(hr)) return hr;
-    inputs_[input].inputType = std::move(type);
+    WriterInput& target = inputs_[input];
+    if (HRESULT hr = AcceptInputType(target.profilePlan, type); FAILED(hr)) return hr;
+    WriterStreamPlan plan = PlanForInput(target.profilePlan, type);
+    try {
+      // A frame time the codec cannot take is refused now rather than when writing begins.
+      if (plan.video() && plan.frameDuration != target.plan.frameDuration &&
+          !OpenStreamEncoder(target.spec, plan, type))
+        return NS_E_INVALID_INPUT_FORMAT;
+      target.inputType = std::move(type);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    target.plan = plan;
     return S_OK;
   }
 

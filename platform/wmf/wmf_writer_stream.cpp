@@ -150,6 +150,14 @@ MediaTypeBlock DefaultInputType(const WriterStreamPlan& plan) {
   return MediaTypeBlock();
 }
 
+WriterStreamPlan PlanForInput(const WriterStreamPlan& profilePlan, const MediaTypeBlock& input) {
+  WriterStreamPlan plan = profilePlan;
+  const auto* info = plan.video() ? FormatAs<VIDEOINFOHEADER>(input) : nullptr;
+  // Up to ten seconds a picture; beyond that (or none given) the profile's rate stands.
+  if (info && info->AvgTimePerFrame > 0 && info->AvgTimePerFrame <= 100'000'000) plan.frameDuration = info->AvgTimePerFrame;
+  return plan;
+}
+
 HRESULT AcceptInputType(const WriterStreamPlan& plan, const MediaTypeBlock& type) {
   if (plan.video()) {
     const std::optional<RawVideoFormat> format = InputPictureFormat(plan, type);

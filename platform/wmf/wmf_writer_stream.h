@@ -30,6 +30,10 @@ HRESULT PlanStream(const WriterStreamSpec& spec, WriterStreamPlan& plan);
 // The input type an input starts with: bottom-up RGB24 for encoded video, the stream's own type
 // for uncompressed pictures, 16-bit PCM at the stream's rate and channels for audio.
 MediaTypeBlock DefaultInputType(const WriterStreamPlan& plan);
+// The plan of a stream fed with `input`: pictures are stamped at the input's frame time
+// (AvgTimePerFrame) where it gives one, so the encoder and the header follow it rather than the
+// profile's rate.
+WriterStreamPlan PlanForInput(const WriterStreamPlan& profilePlan, const MediaTypeBlock& input);
 // S_OK when the input takes `type`; NS_E_INVALID_INPUT_FORMAT otherwise.
 HRESULT AcceptInputType(const WriterStreamPlan& plan, const MediaTypeBlock& type);
 // The encoder of a stream fed with `input` (accepted before); null when it cannot be opened.

@@ -7,10 +7,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "dispatch_args.h"
 #include "wmvfile_fixture.h"
 #include "wmvfile_media.h"
 
 namespace {
+
+using wmvfile_test::IntegerArg;
+using wmvfile_test::TextArg;
 
 class WMVFileClientTest : public wmvfile_test::RegistryTest {
  protected:
@@ -41,21 +45,6 @@ class WMVFileClientTest : public wmvfile_test::RegistryTest {
     for (VARIANT& arg : args) VariantClear(&arg);
     return hr;
   }
-
-  static VARIANT Text(const std::string& text) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocStringUtf8(text);
-    return v;
-  }
-  static VARIANT Integer(LONG value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
-  }
 };
 
 TEST_F(WMVFileClientTest, CreationFailsWhenTheAudioConverterIsNotRegistered) {
@@ -78,10 +67,10 @@ TEST_F(WMVFileClientTest, OpensAFileAndReadsItsPropertiesByName) {
 
   VARIANT result;
   VariantInit(&result);
-  ASSERT_EQ(Call(file.Get(), u"IsWMVFile", DISPATCH_METHOD, {Text(path)}, &result), S_OK);
+  ASSERT_EQ(Call(file.Get(), u"IsWMVFile", DISPATCH_METHOD, {TextArg(path)}, &result), S_OK);
   EXPECT_EQ(result.vt, VT_BOOL);
   EXPECT_EQ(result.boolVal, VARIANT_TRUE);
-  ASSERT_EQ(Call(file.Get(), u"OpenFile", DISPATCH_METHOD, {Text(path)}, nullptr), S_OK);
+  ASSERT_EQ(Call(file.Get(), u"OpenFile", DISPATCH_METHOD, {TextArg(path)}, nullptr), S_OK);
 
   struct Expected {
     const char16_t* name;
@@ -107,12 +96,12 @@ TEST_F(WMVFileClientTest, OpensAFileAndReadsItsPropertiesByName) {
   EXPECT_EQ(result.boolVal, VARIANT_TRUE);
 
   // A put by name, and the failure of a second opening with its record.
-  ASSERT_EQ(Call(file.Get(), u"InterleavingRate", DISPATCH_PROPERTYPUT, {Integer(33)}, nullptr), S_OK);
+  ASSERT_EQ(Call(file.Get(), u"InterleavingRate", DISPATCH_PROPERTYPUT, {IntegerArg(33)}, nullptr), S_OK);
   ASSERT_EQ(Call(file.Get(), u"InterleavingRate", DISPATCH_PROPERTYGET, {}, &result), S_OK);
   EXPECT_EQ(result.lVal, 33);
   EXCEPINFO exception = {};
   // With an exception record to fill, the failure comes back in it.
-  EXPECT_EQ(Call(file.Get(), u"OpenFile", DISPATCH_METHOD, {Text(path)}, nullptr, &exception), DISP_E_EXCEPTION);
+  EXPECT_EQ(Call(file.Get(), u"OpenFile", DISPATCH_METHOD, {TextArg(path)}, nullptr, &exception), DISP_E_EXCEPTION);
   EXPECT_EQ(exception.scode, WMVFileResult::InvalidOperation);
   EXPECT_EQ(BstrToU16(exception.bstrDescription), u"Invalid operation.");
   SysFreeString(exception.bstrDescription);
@@ -135,7 +124,7 @@ TEST_F(WMVFileClientTest, LoadsTheSystemProfileListByName) {
   setenv("WINDIR", windows.c_str(), 1);
 
   // An empty name means the Windows directory's system list.
-  const HRESULT loaded = Call(file.Get(), u"LoadWMVProfileFile", DISPATCH_METHOD, {Text("")}, nullptr);
+  const HRESULT loaded = Call(file.Get(), u"LoadWMVProfileFile", DISPATCH_METHOD, {TextArg("")}, nullptr);
   if (saved.empty()) {
     unsetenv("WINDIR");
   } else {

@@ -103,11 +103,11 @@ TEST_F(WriteTest, Wmv2AndWmaDecodeCloseToWhatWasGiven) {
   EXPECT_EQ(video, "wmv2");
   EXPECT_EQ(audio, "wmav2");
   EXPECT_EQ(VideoPacketTimesMs(path).size(), static_cast<size_t>(kPictures));
-  // Every block is in the file: ffmpeg decodes the second of sound written, with at most the
-  // WMA encoder's delay and padding (frames of 2048 samples) besides.
+  // Every block is in the file: ffmpeg decodes all the sound written, up to its last sample,
+  // with at most the WMA encoder's delay and padding (frames of 2048 samples) besides.
   const double soundFrames = static_cast<double>(FfmpegPcm(path).size()) / 2;
-  EXPECT_GE(soundFrames, kRate);
-  EXPECT_LE(soundFrames, kRate + 4 * 2048);
+  EXPECT_GE(soundFrames, kPictures * 1764);
+  EXPECT_LE(soundFrames, kPictures * 1764 + 2 * 2048);
 
   const std::string decoded = DecodedBgr(path);
   const size_t pictureBytes = kWidth * kHeight * 3;

@@ -58,7 +58,10 @@ double SoundPsnr(const std::string& decodedBytes, const std::vector<int16_t>& wr
 
 // The file lasts as its pictures do; coded sound may end up to one codec frame and the
 // encoder's delay later (WMA frames are 2048 sample frames at 44.1 kHz).
-double DurationMargin(const CodecCase& c) { return c.audioRate ? 0.1 : kMillisecond; }
+// With sound, the file runs on by the WMA frames that carry the codec's delay out after the
+// last sample (up to a frame of 2,048 samples of padding and a frame of delay, at 44.1 kHz and
+// after resampling).
+double DurationMargin(const CodecCase& c) { return c.audioRate ? 0.15 : kMillisecond; }
 
 // A bottom-up picture with padded rows as top-down rows without padding.
 std::vector<uint8_t> TopDownOf(const std::vector<uint8_t>& picture, int w, int h) { return wmf_test::TopDown(picture, w, h); }
