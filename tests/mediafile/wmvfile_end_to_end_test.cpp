@@ -16,6 +16,7 @@
 #include "qovcom/safe_array_owner.h"
 #include "dispatch_args.h"
 #include "wmvfile_fixture.h"
+#include "wmvfile_media.h"
 
 #if !defined(QOV_XML_DOM_PATH) || !defined(QOV_MLANG_PATH) || !defined(QOV_SYSTEM_PROFILES)
 #error "the XML document and MLang modules and the system profile list must be given"
@@ -223,21 +224,14 @@ TEST_P(EndToEndTest, WritesASystemProfileFileThatEveryReaderReads) {
   }
   ASSERT_EQ(Close(), S_OK);
 
-  std::string video, audio;
-  for (const ProbeRecord& stream : ffmpeg_fixtures::ProbeStreams(path)) {
-    if (stream.Get("codec_type") == "video") {
-      video = stream.Get("codec_name");
-      EXPECT_EQ(stream.Int("width"), kWidth);
-      EXPECT_EQ(stream.Int("height"), kHeight);
-      EXPECT_EQ(stream.Get("r_frame_rate"), "25/1");
-    } else if (stream.Get("codec_type") == "audio") {
-      audio = stream.Get("codec_name");
-      EXPECT_EQ(stream.Int("sample_rate"), kRate);
-      EXPECT_EQ(stream.Int("channels"), 2);
-    }
-  }
-  EXPECT_EQ(video, "wmv2");
-  EXPECT_EQ(audio, "wmav2");
+  const wmvfile_test::ProbedFile probed = wmvfile_test::ProbeFile(path);
+  EXPECT_EQ(probed.video.Get("codec_name"), "wmv2");
+  EXPECT_EQ(probed.video.Int("width"), kWidth);
+  EXPECT_EQ(probed.video.Int("height"), kHeight);
+  EXPECT_EQ(probed.video.Get("r_frame_rate"), "25/1");
+  EXPECT_EQ(probed.audio.Get("codec_name"), "wmav2");
+  EXPECT_EQ(probed.audio.Int("sample_rate"), kRate);
+  EXPECT_EQ(probed.audio.Int("channels"), 2);
   const std::vector<long long> times = VideoPacketTimesMs(path);
   ASSERT_EQ(times.size(), static_cast<size_t>(kPictures));
   EXPECT_EQ(std::vector<long long>(times.begin(), times.begin() + 5), (std::vector<long long>{0, 40, 80, 120, 160}));

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "wmvfile_write_fixture.h"
+#include "wmvfile_media.h"
 
 namespace wmvfile_test {
 namespace {
 
-using ffmpeg_fixtures::ProbeRecord;
 
 // Raw RGB24 pictures 100 pixels wide (writer rows of 304 bytes against 300 stored) with PCM:
 // every picture and sample comes back exactly, from ffmpeg and from OpenFile on the same object.
@@ -87,21 +87,14 @@ TEST_F(WriteTest, Wmv2AndWmaDecodeCloseToWhatWasGiven) {
   }
   ASSERT_EQ(file()->CloseFile(), S_OK);
 
-  std::string video, audio;
-  for (const ProbeRecord& stream : ffmpeg_fixtures::ProbeStreams(path)) {
-    if (stream.Get("codec_type") == "video") {
-      video = stream.Get("codec_name");
-      EXPECT_EQ(stream.Int("width"), kWidth);
-      EXPECT_EQ(stream.Int("height"), kHeight);
-      EXPECT_EQ(stream.Get("r_frame_rate"), "30/1");
-    } else if (stream.Get("codec_type") == "audio") {
-      audio = stream.Get("codec_name");
-      EXPECT_EQ(stream.Int("sample_rate"), kRate);
-      EXPECT_EQ(stream.Int("channels"), 2);
-    }
-  }
-  EXPECT_EQ(video, "wmv2");
-  EXPECT_EQ(audio, "wmav2");
+  const ProbedFile probed = ProbeFile(path);
+  EXPECT_EQ(probed.video.Get("codec_name"), "wmv2");
+  EXPECT_EQ(probed.video.Int("width"), kWidth);
+  EXPECT_EQ(probed.video.Int("height"), kHeight);
+  EXPECT_EQ(probed.video.Get("r_frame_rate"), "30/1");
+  EXPECT_EQ(probed.audio.Get("codec_name"), "wmav2");
+  EXPECT_EQ(probed.audio.Int("sample_rate"), kRate);
+  EXPECT_EQ(probed.audio.Int("channels"), 2);
   EXPECT_EQ(VideoPacketTimesMs(path).size(), static_cast<size_t>(kPictures));
   // Every block is in the file: ffmpeg decodes all the sound written, up to its last sample,
   // with at most the WMA encoder's delay and padding (frames of 2048 samples) besides.
