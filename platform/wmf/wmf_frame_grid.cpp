@@ -8,7 +8,6 @@
 namespace wmf {
 namespace {
 
-constexpr int64_t kTicksPerMs = 10'000;
 constexpr int64_t kTicksPerSecond = 10'000'000;
 // How far from the mean spacing a common rate's frame time may lie (a dropped picture among the
 // first ones moves the mean).
@@ -69,11 +68,18 @@ FrameGrid FrameGridOf(std::span<const int64_t> times) {
   return grid;
 }
 
-std::vector<FrameGrid> ReadFrameGrids(const asf::File& file, std::span<const uint8_t> streams) {
-  std::vector<FrameGrid> grids;
-  for (const std::vector<int64_t>& times : file.FirstObjectTimes(streams, kGridPictures, kGridSpan))
-    grids.push_back(FrameGridOf(times));
-  return grids;
+FrameGrid DeclaredFrameGrid(std::span<const int64_t> times, int64_t frameDuration) {
+  FrameGrid grid;
+  if (frameDuration <= 0 || frameDuration % kTicksPerMs == 0 || times.size() < 2) return grid;
+  grid.origin = times.front();
+  grid.frameDuration = frameDuration;
+  grid.exactFrameDuration = static_cast<double>(frameDuration);
+  grid.onCommonRate = FitsEveryTime(times, grid.exactFrameDuration);
+  return grid;
+}
+
+std::vector<std::vector<int64_t>> ReadGridTimes(const asf::File& file, std::span<const uint8_t> streams) {
+  return file.FirstObjectTimes(streams, kGridPictures, kGridSpan);
 }
 
 }  // namespace wmf

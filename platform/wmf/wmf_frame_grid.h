@@ -18,6 +18,8 @@ class File;
 
 namespace wmf {
 
+inline constexpr int64_t kTicksPerMs = 10'000;  // 100-ns units in a millisecond
+
 struct FrameGrid {
   int64_t origin = 0;         // 100-ns units: the first picture's time
   int64_t frameDuration = 0;  // 100-ns units; 0: not known
@@ -33,12 +35,18 @@ struct FrameGrid {
 // file order; no frame duration with fewer than two distinct times.
 FrameGrid FrameGridOf(std::span<const int64_t> times);
 
+// The grid of a stream whose file declares `frameDuration` (100-ns units), from its first
+// pictures' times: where the declared frame time is not whole milliseconds and the stored
+// times were rounded from its grid, they are read as its grid points (30 frames/s stored at
+// 0, 33, 66, 100 ms are pictures 0 to 3 at 333,333 each).
+FrameGrid DeclaredFrameGrid(std::span<const int64_t> times, int64_t frameDuration);
+
 // Pictures looked at for each stream: those of its first two seconds, at most this many.
 inline constexpr size_t kGridPictures = 128;
 inline constexpr int64_t kGridSpan = 20'000'000;
 
-// The grids of the streams numbered in `streams`, in the same order, from the times of their
-// first pictures in `file` (read from the payloads; the reading position does not move).
-std::vector<FrameGrid> ReadFrameGrids(const asf::File& file, std::span<const uint8_t> streams);
+// The first pictures' times of the streams numbered in `streams`, in the same order, read from
+// the payloads of `file` (the reading position does not move).
+std::vector<std::vector<int64_t>> ReadGridTimes(const asf::File& file, std::span<const uint8_t> streams);
 
 }  // namespace wmf

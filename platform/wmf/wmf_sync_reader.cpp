@@ -143,18 +143,26 @@ std::vector<uint8_t> SyncReader::FirstObjectOf(uint8_t streamNumber) {
 }
 
 void SyncReader::DeriveFrameGrids() {
+  // Video streams without a frame time take it from their first pictures; those whose frame
+  // time is not whole milliseconds read their rounded stored times as its grid points.
   std::vector<size_t> indexes;
   std::vector<uint8_t> numbers;
   for (size_t i = 0; i < streams_.size(); ++i)
-    if (streams_[i].kind == StreamKind::kVideo && streams_[i].frameDuration == 0) {
+    if (streams_[i].kind == StreamKind::kVideo &&
+        (streams_[i].frameDuration == 0 || streams_[i].frameDuration % kTicksPerMs != 0)) {
       indexes.push_back(i);
       numbers.push_back(streams_[i].number);
     }
   if (indexes.empty()) return;
-  const std::vector<FrameGrid> grids = ReadFrameGrids(*file_, numbers);
+  const std::vector<std::vector<int64_t>> times = ReadGridTimes(*file_, numbers);
   for (size_t k = 0; k < indexes.size(); ++k) {
-    TakeFrameGrid(streams_[indexes[k]], grids[k]);
-    outputTypes_[indexes[k]] = streams_[indexes[k]].outputType;
+    StreamDescription& stream = streams_[indexes[k]];
+    if (stream.frameDuration != 0) {
+      stream.grid = DeclaredFrameGrid(times[k], stream.frameDuration);
+      continue;
+    }
+    TakeFrameGrid(stream, FrameGridOf(times[k]));
+    outputTypes_[indexes[k]] = stream.outputType;
   }
 }
 

@@ -266,7 +266,8 @@ TEST_P(EndToEndTest, WritesASystemProfileFileThatEveryReaderReads) {
 
 // The frame-rate rule on a system profile: at equal rates one frame a picture (at 30 frames/s,
 // the last stamped at 266 ms), pictures at half the file rate are repeated, at twice it every
-// other one is dropped; ffprobe and the object count the frames it gives.
+// other one is dropped; ffprobe and the object count the frames it gives, and the object reads
+// the pictures of the file back at its own rate.
 TEST_P(EndToEndTest, ArrayRatesRepeatOrDropPictures) {
   struct Case {
     LONG profile;
@@ -294,6 +295,19 @@ TEST_P(EndToEndTest, ArrayRatesRepeatOrDropPictures) {
     EXPECT_EQ(VideoPacketTimesMs(path), c.timesMs);
     ASSERT_EQ(Open(path), S_OK);
     EXPECT_EQ(Property(u"videoFramesCount", &IWMVFile::get_videoFramesCount), static_cast<LONG>(c.timesMs.size()));
+    if (c.fileRate == c.arrayRate) {
+      // Read back at the file's own rate, each picture comes once, in its place, though its
+      // stamps are whole milliseconds and the frame time is not (100 ms is picture 3).
+      for (int i = 0; i < c.pictures; ++i) {
+        qovcom::SafeArrayOwner picture = ReadPicture();
+        ASSERT_TRUE(picture.Get()) << "picture " << i;
+        const auto* bytes = static_cast<const uint8_t*>(picture.Get()->pvData);
+        EXPECT_GE(PicturePsnr(bytes, i), 25.0) << "picture " << i;
+        if (i > 0) {
+          EXPECT_GT(PicturePsnr(bytes, i), PicturePsnr(bytes, i - 1)) << "picture " << i;
+        }
+      }
+    }
     ASSERT_EQ(Close(), S_OK);
   }
 }

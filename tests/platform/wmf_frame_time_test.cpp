@@ -69,6 +69,27 @@ TEST(WmfFrameGrid, IrregularTimesGiveTheirMeanSpacingAndKeepTheirOwnTimes) {
   EXPECT_EQ(wmf::FrameGridOf(std::vector<int64_t>{}).frameDuration, 0);
 }
 
+// A declared frame time that is not whole milliseconds: stored times truncated (as our writer
+// stores them) or rounded to the millisecond go back to its grid points; a whole-millisecond
+// frame time or times off the grid leave the stored times alone.
+TEST(WmfFrameGrid, DeclaredFrameTimeReadsRoundedTimesAsItsGridPoints) {
+  const std::vector<int64_t> truncated = {0, 330000, 660000, 1000000, 1330000, 1660000, 2000000};
+  const std::vector<int64_t> rounded = RoundedTimes(30, 1, 7, 0);
+  for (const auto* times : {&truncated, &rounded}) {
+    const wmf::FrameGrid grid = wmf::DeclaredFrameGrid(*times, 333333);
+    ASSERT_TRUE(grid.onCommonRate);
+    for (int k = 0; k < 7; ++k) {
+      asf::MediaObject object;
+      object.presentationTime = (*times)[k];
+      grid.Refine(object);
+      EXPECT_EQ(object.presentationTime, k * 333333) << "picture " << k;
+      EXPECT_EQ(object.duration, 333333);
+    }
+  }
+  EXPECT_FALSE(wmf::DeclaredFrameGrid(RoundedTimes(25, 1, 7, 0), 400000).onCommonRate);
+  EXPECT_FALSE(wmf::DeclaredFrameGrid(std::vector<int64_t>{0, 330000, 900000}, 333333).onCommonRate);
+}
+
 // The "Duration" attribute of a reader's file.
 QWORD DurationOf(IWMSyncReader* reader) {
   ComPtr<IWMHeaderInfo3> info;
