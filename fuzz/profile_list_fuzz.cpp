@@ -11,7 +11,7 @@
 #include "profile_table_read.h"
 #include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 #include "qovcom/utf_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include "cdom_document.h"
 #include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 #include "qovcom/utf_text.h"
 #include "qovcom/variant_owner.h"
 

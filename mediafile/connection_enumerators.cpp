@@ -1,7 +1,7 @@
 #include "connection_enumerators.h"
 
-#include "qovcom/com_server.h"
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_server.h"
+#include "qovcom_server/com_object.h"
 #include "qovcom/out_pointer.h"
 
 namespace qovwmv {

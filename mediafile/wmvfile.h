@@ -34,7 +34,7 @@
 #include "qovcom/win32.h"
 #include "qovwmv/audio_converter.h"
 #include "qovwmv/mpeg2_decoder.h"
-#include "qovcom/dual_dispatch.h"
+#include "qovcom_server/dual_dispatch.h"
 #include "qovwmv/qovwmvfile.h"
 #include "video_read.h"
 #include "wmf_profile_manager.h"

@@ -12,7 +12,7 @@
 
 #include "profile_values.h"
 #include "qovcom/errorinfo.h"
-#include "qovcom/dual_dispatch.h"
+#include "qovcom_server/dual_dispatch.h"
 #include "qovwmv/qovwmvfile.h"
 
 namespace qovwmv {

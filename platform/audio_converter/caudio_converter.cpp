@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "qovcom/byte_vector.h"
+#include "qovcom_server/byte_vector.h"
 
 namespace qovaudio {
 

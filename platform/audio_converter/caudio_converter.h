@@ -7,7 +7,7 @@
 #pragma once
 
 #include "audio_conversion.h"
-#include "qovcom/dual_dispatch.h"
+#include "qovcom_server/dual_dispatch.h"
 #include "qovwmv/audio_converter.h"
 
 namespace qovaudio {

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "caudio_converter.h"
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 
 namespace qovaudio {
 // Embedded from audio_converter.rgs when the module is built.

@@ -1,5 +1,5 @@
 // Applies parsed registration scripts to the registry, each as one change.
-#include "qovcom/registrar.h"
+#include "qovcom_server/registrar.h"
 
 #include <climits>
 #include <cstdlib>

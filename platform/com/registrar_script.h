@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "qovcom/registrar.h"
+#include "qovcom_server/registrar.h"
 
 namespace qovcom::comreg {
 

@@ -2,7 +2,7 @@
 #include <iterator>
 
 #include "cmulti_language.h"
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 
 namespace qovmlang {
 // Embedded from multi_language.rgs when the module is built.

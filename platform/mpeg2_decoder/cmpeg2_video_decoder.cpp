@@ -7,7 +7,7 @@ extern "C" {
 }
 
 #include "i420_picture_array.h"
-#include "qovcom/byte_vector.h"
+#include "qovcom_server/byte_vector.h"
 
 namespace qovmpeg2 {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "mpeg2_picture_decoder.h"
-#include "qovcom/dual_dispatch.h"
+#include "qovcom_server/dual_dispatch.h"
 #include "qovwmv/mpeg2_decoder.h"
 
 namespace qovmpeg2 {

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "cmpeg2_video_decoder.h"
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 
 namespace qovmpeg2 {
 // Embedded from mpeg2_decoder.rgs when the module is built.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <variant>
 
+#include "asf_header.h"
 #include "wmf_results.h"
 
 namespace wmf {

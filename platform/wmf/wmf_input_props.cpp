@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "wmf_media_props_object.h"
 #include "wmf_object_counts.h"
 

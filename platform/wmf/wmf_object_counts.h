@@ -2,7 +2,7 @@
 // stream configurations); tests use it to see that every object handed out was released.
 #pragma once
 
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 
 namespace wmf {
 

@@ -2,7 +2,7 @@
 // property-vault interfaces. The reader's view of a file's streams uses the same object.
 #include <cstring>
 
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "wmf_media_props.h"
 #include "wmf_object_counts.h"
 #include "wmf_profile_object.h"

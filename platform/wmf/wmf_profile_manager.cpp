@@ -1,6 +1,6 @@
 #include "wmf_profile_manager.h"
 
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "wmf_codec_info_object.h"
 #include "wmf_object_counts.h"
 #include "wmf_profile_document.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "language_names.h"
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "wmf_object_counts.h"
 #include "wmf_profile_object.h"
 #include "wmf_results.h"

@@ -6,7 +6,7 @@
 
 #include "asf_file.h"
 #include "diagnostic_log.h"
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "qovcom/utf_text.h"
 #include "wmf_codec_map.h"
 #include "wmf_object_counts.h"

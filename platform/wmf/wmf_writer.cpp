@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "asf_muxer.h"
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "qovcom/utf_text.h"
 #include "wmf_input_props.h"
 #include "wmf_object_counts.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "dom_objects.h"
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 #include "qovcom/utf_text.h"
 #include "xml_node_text.h"
 

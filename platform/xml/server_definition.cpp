@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "cdom_document.h"
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 
 namespace qovxml {
 // Embedded from xml_dom.rgs when the module is built.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "codec_catalog.h"
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "qovcom/win32.h"
 #include "wmf_object_counts.h"
 #include "wmf_profile_object.h"

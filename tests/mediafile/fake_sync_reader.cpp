@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "wmf_buffer.h"
 #include "wmf_output_props.h"
 #include "wmf_profile.h"

@@ -17,7 +17,7 @@
 #include "qovcom/com_ptr.h"
 #include "qovcom/combase.h"
 #include "qovcom/errorinfo.h"
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "qovwmv/qovwmvfile.h"
 #include "wmvfile.h"
 #include "wmvfile_media.h"

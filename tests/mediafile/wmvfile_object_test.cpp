@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "recording_components.h"
 #include "wmf_object_counts.h"
 #include "wmvfile.h"

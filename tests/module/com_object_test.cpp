@@ -3,7 +3,7 @@
 // and drops references to itself while it is created, and the module's object count.
 #include <gtest/gtest.h>
 
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "qovcom/errorinfo.h"
 #include "test_objects.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "com_registry_fixture.h"
-#include "qovcom/registrar.h"
+#include "qovcom_server/registrar.h"
 #include "qovcom/registry.h"
 
 namespace {

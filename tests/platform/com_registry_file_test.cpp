@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "com_registry_fixture.h"
-#include "qovcom/registrar.h"
+#include "qovcom_server/registrar.h"
 #include "qovcom/registry.h"
 
 namespace {

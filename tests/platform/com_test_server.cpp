@@ -8,7 +8,7 @@
 #include "com_test_server.h"
 #include "qovcom/combase.h"
 #include "qovcom/guid_text.h"
-#include "qovcom/registrar.h"
+#include "qovcom_server/registrar.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "asf_header.h"
 #include "wmf_header_info.h"
 #include "wmf_test_support.h"
 

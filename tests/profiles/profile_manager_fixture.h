@@ -17,7 +17,7 @@
 #include <string>
 
 #include "qov_profile_manager.h"
-#include "qovcom/com_object.h"
+#include "qovcom_server/com_object.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/combase.h"
 #include "qovcom/typeinfo.h"

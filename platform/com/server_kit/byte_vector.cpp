@@ -1,5 +1,5 @@
 // Checked access to clients' byte arrays and new byte arrays for them.
-#include "qovcom/byte_vector.h"
+#include "qovcom_server/byte_vector.h"
 
 #include <cstring>
 #include <limits>

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 
 namespace qovcom {
 

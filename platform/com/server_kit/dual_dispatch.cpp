@@ -1,5 +1,5 @@
 // The IDispatch half of dual interfaces, answered from the module's type library.
-#include "qovcom/dual_dispatch.h"
+#include "qovcom_server/dual_dispatch.h"
 
 #include "qovcom/com_ptr.h"
 

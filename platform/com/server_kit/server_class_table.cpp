@@ -2,7 +2,7 @@
 #include <new>
 
 #include "class_factory.h"
-#include "qovcom/com_server.h"
+#include "qovcom_server/com_server.h"
 
 namespace qovcom {
 

@@ -5,8 +5,8 @@
 // A shared library cannot refuse to be loaded, so when the set-up at load fails the module
 // stays loaded but inert: DllGetClassObject, DllRegisterServer and DllUnregisterServer answer
 // E_UNEXPECTED and DllCanUnloadNow answers S_OK.
-#include "qovcom/com_server.h"
-#include "qovcom/dual_dispatch.h"
+#include "qovcom_server/com_server.h"
+#include "qovcom_server/dual_dispatch.h"
 #include "qovcom/guid.h"
 #include "qovcom/hresult.h"
 

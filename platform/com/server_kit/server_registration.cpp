@@ -1,10 +1,10 @@
 // Writing and removing a module's registry entries: its application entries, each class's
 // entries and the type library carried by the module.
 #include "qovcom/com_ptr.h"
-#include "qovcom/com_server.h"
-#include "qovcom/dual_dispatch.h"
+#include "qovcom_server/com_server.h"
+#include "qovcom_server/dual_dispatch.h"
 #include "qovcom/oleauto.h"
-#include "qovcom/registrar.h"
+#include "qovcom_server/registrar.h"
 
 namespace qovcom {
 

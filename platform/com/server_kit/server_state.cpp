@@ -1,8 +1,8 @@
 // The module's counts, its lock and its own file path, found once at load.
 #include <atomic>
 
-#include "qovcom/com_server.h"
-#include "qovcom/registrar.h"
+#include "qovcom_server/com_server.h"
+#include "qovcom_server/registrar.h"
 
 namespace qovcom {
 

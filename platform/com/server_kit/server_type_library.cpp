@@ -2,8 +2,8 @@
 // infos asked for until the module is unloaded.
 #include <array>
 
-#include "qovcom/com_server.h"
-#include "qovcom/dual_dispatch.h"
+#include "qovcom_server/com_server.h"
+#include "qovcom_server/dual_dispatch.h"
 #include "qovcom/oleauto.h"
 
 namespace qovcom {

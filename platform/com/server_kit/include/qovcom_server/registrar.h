@@ -36,7 +36,7 @@
 #include <map>
 #include <string>
 
-#include "hresult.h"
+#include "qovcom/hresult.h"
 
 // Replacement values by name, e.g. {"MODULE", "/usr/lib/x.so"}.
 using RegistrarReplacements = std::map<std::string, std::string>;

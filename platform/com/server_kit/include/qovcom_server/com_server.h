@@ -14,7 +14,7 @@
 #include <string>
 
 #include "com_object.h"
-#include "unknown.h"
+#include "qovcom/unknown.h"
 
 namespace qovcom {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "oleauto.h"
+#include "qovcom/oleauto.h"
 
 namespace qovcom {
 

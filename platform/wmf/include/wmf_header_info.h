@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "asf_header.h"
 #include "qovcom/unknown.h"
 #include "wmf_media_types.h"
+
+// The parsed header the table is made from; the parser stays inside the reader layer.
+namespace asf {
+struct Header;
+}  // namespace asf
 
 // {041C0A19-1A4C-47A5-8622-4C5707C70ED4}
 inline constexpr IID IID_IWMHeaderInfo3 = {0x041C0A19, 0x1A4C, 0x47A5, {0x86, 0x22, 0x4C, 0x57, 0x07, 0xC7, 0x0E, 0xD4}};

@@ -3,8 +3,8 @@
 // the identifier of its dual interface.
 #pragma once
 
-#include "dispatch.h"
-#include "typeinfo.h"
+#include "qovcom/dispatch.h"
+#include "qovcom/typeinfo.h"
 
 namespace qovcom {
 

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <utility>
 
-#include "unknown.h"
+#include "qovcom/unknown.h"
 
 namespace qovcom {
 
