@@ -20,15 +20,14 @@ bool SecondCpuAllowed() {
 
 }  // namespace
 
-std::unique_ptr<DecodeWorker> DecodeWorker::Start(AVCodecContext* context, Converter convert) {
+std::unique_ptr<DecodeWorker> DecodeWorker::Start(AVCodecContext* context) {
   if (!SecondCpuAllowed()) return nullptr;
-  std::unique_ptr<DecodeWorker> worker(new (std::nothrow) DecodeWorker(context, std::move(convert)));
+  std::unique_ptr<DecodeWorker> worker(new (std::nothrow) DecodeWorker(context));
   if (!worker) return nullptr;
   try {
-    worker->decodeThread_ = std::thread([raw = worker.get()] { raw->RunDecoding(); });
-    worker->convertThread_ = std::thread([raw = worker.get()] { raw->RunConversion(); });
+    worker->thread_ = std::thread([raw = worker.get()] { raw->Run(); });
   } catch (const std::system_error&) {
-    return nullptr;  // the destructor stops the thread that did start
+    return nullptr;
   }
   return worker;
 }
@@ -39,8 +38,7 @@ DecodeWorker::~DecodeWorker() {
     stop_ = true;
   }
   changed_.notify_all();
-  if (decodeThread_.joinable()) decodeThread_.join();
-  if (convertThread_.joinable()) convertThread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void DecodeWorker::Submit(PacketPtr packet) {
@@ -53,7 +51,7 @@ void DecodeWorker::Submit(PacketPtr packet) {
 
 void DecodeWorker::WaitIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !waiting_ && !decoding_ && staged_.empty() && !converting_; });
+  changed_.wait(lock, [&] { return !waiting_ && !decoding_; });
 }
 
 std::deque<DecodeWorker::Output> DecodeWorker::TakeOutputs() {
@@ -61,41 +59,34 @@ std::deque<DecodeWorker::Output> DecodeWorker::TakeOutputs() {
   return std::exchange(outputs_, {});
 }
 
-bool DecodeWorker::Stage(Staged&& staged) {
-  const bool picture = staged.output.kind == Output::Kind::kPicture;
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (picture) changed_.wait(lock, [&] { return stop_ || stagedPictures_ < kMaxStagedPictures; });
-    if (stop_) return false;
-    if (picture) ++stagedPictures_;
-    staged_.push_back(std::move(staged));
-  }
-  changed_.notify_all();
-  return true;
+void DecodeWorker::Give(Output&& output) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  outputs_.push_back(std::move(output));
 }
 
 void DecodeWorker::DecodeOne(AVPacket* packet) {
-  Staged sent;
-  sent.output.sendResult = avcodec_send_packet(context_, packet);
-  const bool outOfMemory = sent.output.sendResult == AVERROR(ENOMEM);
-  if (!Stage(std::move(sent)) || outOfMemory) return;
+  Output sent;
+  sent.sendResult = avcodec_send_packet(context_, packet);
+  const bool outOfMemory = sent.sendResult == AVERROR(ENOMEM);
+  Give(std::move(sent));
+  if (outOfMemory) return;
   for (;;) {
-    Staged picture;
+    Output picture;
     picture.picture.reset(av_frame_alloc());
     const int received = picture.picture ? avcodec_receive_frame(context_, picture.picture.get()) : AVERROR(ENOMEM);
     if (received == AVERROR(ENOMEM)) {
-      Staged failure;
-      failure.output.kind = Output::Kind::kOutOfMemory;
-      Stage(std::move(failure));
+      Output failure;
+      failure.kind = Output::Kind::kOutOfMemory;
+      Give(std::move(failure));
       return;
     }
     if (received < 0) return;  // wants input, or a damaged picture (lost; decoding goes on)
-    picture.output.kind = Output::Kind::kPicture;
-    if (!Stage(std::move(picture))) return;
+    picture.kind = Output::Kind::kPicture;
+    Give(std::move(picture));
   }
 }
 
-void DecodeWorker::RunDecoding() {
+void DecodeWorker::Run() {
   for (;;) {
     PacketPtr packet;
     {
@@ -105,41 +96,11 @@ void DecodeWorker::RunDecoding() {
       packet = std::move(waiting_);
       decoding_ = true;
     }
-    changed_.notify_all();
+    changed_.notify_all();  // room for the next packet
     DecodeOne(packet.get());
     {
       std::lock_guard<std::mutex> lock(mutex_);
       decoding_ = false;
-    }
-    changed_.notify_all();
-  }
-}
-
-void DecodeWorker::RunConversion() {
-  for (;;) {
-    Staged staged;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || !staged_.empty(); });
-      if (stop_) return;
-      staged = std::move(staged_.front());
-      staged_.pop_front();
-      if (staged.output.kind == Output::Kind::kPicture) --stagedPictures_;
-      converting_ = true;
-    }
-    changed_.notify_all();  // room for the next decoded picture
-    Output output = std::move(staged.output);
-    if (output.kind == Output::Kind::kPicture) {
-      AVFrame& frame = *staged.picture;
-      output.time = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
-      output.keyFrame = frame.key_frame != 0;
-      if (!convert_(frame, output.bytes)) output.kind = Output::Kind::kOutOfMemory;
-      staged.picture.reset();
-    }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      outputs_.push_back(std::move(output));
-      converting_ = false;
     }
     changed_.notify_all();
   }
