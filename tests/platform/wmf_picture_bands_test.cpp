@@ -97,4 +97,42 @@ TEST(WmfPictureBands, BandsGiveTheSamplesBytes) {
   }
 }
 
+// A picture sample keeps what it needs: taken ahead on the worker and read only after its
+// reader is closed and released, it still gives its picture, by bands and by bytes alike.
+TEST(WmfPictureBands, ASampleOutlivesItsReader) {
+  const std::string path = Fixture("wmv1_1080p");
+  ASSERT_FALSE(path.empty());
+  const std::vector<Sample> expected = [&] {
+    const ComPtr<IWMSyncReader> reader = OpenReader(path);
+    return reader ? ReadAll(reader.Get(), StreamOfOutput(reader.Get(), OutputOfType(reader.Get(), WMMEDIATYPE_Video)))
+                  : std::vector<Sample>{};
+  }();
+  ASSERT_GE(expected.size(), 2u);
+  ComPtr<INSSBuffer> first, second;
+  {
+    ComPtr<IWMSyncReader> reader = OpenReader(path);
+    ASSERT_TRUE(reader);
+    const WORD video = StreamOfOutput(reader.Get(), OutputOfType(reader.Get(), WMMEDIATYPE_Video));
+    QWORD time = 0, duration = 0;
+    DWORD flags = 0;
+    ASSERT_EQ(reader->GetNextSample(video, first.ReleaseAndGetAddressOf(), &time, &duration, &flags, nullptr, nullptr),
+              S_OK);
+    ASSERT_EQ(reader->GetNextSample(video, second.ReleaseAndGetAddressOf(), &time, &duration, &flags, nullptr, nullptr),
+              S_OK);
+    ASSERT_EQ(reader->Close(), S_OK);
+  }
+  ComPtr<IPictureBands> bands;
+  ASSERT_EQ(first->QueryInterface(IID_IPictureBands, reinterpret_cast<void**>(bands.ReleaseAndGetAddressOf())), S_OK);
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(bands->GetPictureSize(&width, &height), S_OK);
+  Collected collected(wmf::Rgb24Stride(static_cast<uint32_t>(width)), height);
+  ASSERT_EQ(bands->ReadBands(collected), S_OK);
+  ASSERT_TRUE(collected.Complete());
+  EXPECT_TRUE(collected.picture() == expected[0].bytes);
+  BYTE* bytes = nullptr;
+  DWORD length = 0;
+  ASSERT_EQ(second->GetBufferAndLength(&bytes, &length), S_OK);
+  EXPECT_TRUE(std::vector<uint8_t>(bytes, bytes + length) == expected[1].bytes);
+}
+
 }  // namespace
