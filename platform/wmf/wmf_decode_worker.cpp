@@ -20,14 +20,15 @@ bool SecondCpuAllowed() {
 
 }  // namespace
 
-std::unique_ptr<DecodeWorker> DecodeWorker::Start(AVCodecContext* context) {
+std::unique_ptr<DecodeWorker> DecodeWorker::Start(AVCodecContext* context, Converter convert) {
   if (!SecondCpuAllowed()) return nullptr;
-  std::unique_ptr<DecodeWorker> worker(new (std::nothrow) DecodeWorker(context));
+  std::unique_ptr<DecodeWorker> worker(new (std::nothrow) DecodeWorker(context, std::move(convert)));
   if (!worker) return nullptr;
   try {
-    worker->thread_ = std::thread([raw = worker.get()] { raw->Run(); });
+    worker->decodeThread_ = std::thread([raw = worker.get()] { raw->RunDecoding(); });
+    worker->convertThread_ = std::thread([raw = worker.get()] { raw->RunConversion(); });
   } catch (const std::system_error&) {
-    return nullptr;
+    return nullptr;  // the destructor stops the thread that did start
   }
   return worker;
 }
@@ -38,7 +39,8 @@ DecodeWorker::~DecodeWorker() {
     stop_ = true;
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  if (decodeThread_.joinable()) decodeThread_.join();
+  if (convertThread_.joinable()) convertThread_.join();
 }
 
 void DecodeWorker::Submit(PacketPtr packet) {
@@ -51,7 +53,7 @@ void DecodeWorker::Submit(PacketPtr packet) {
 
 void DecodeWorker::WaitIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return !waiting_ && !decoding_; });
+  changed_.wait(lock, [&] { return !waiting_ && !decoding_ && staged_.empty() && !converting_; });
 }
 
 std::deque<DecodeWorker::Output> DecodeWorker::TakeOutputs() {
@@ -59,34 +61,41 @@ std::deque<DecodeWorker::Output> DecodeWorker::TakeOutputs() {
   return std::exchange(outputs_, {});
 }
 
-void DecodeWorker::Give(Output&& output) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  outputs_.push_back(std::move(output));
+bool DecodeWorker::Stage(Staged&& staged) {
+  const bool picture = staged.output.kind == Output::Kind::kPicture;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (picture) changed_.wait(lock, [&] { return stop_ || stagedPictures_ < kMaxStagedPictures; });
+    if (stop_) return false;
+    if (picture) ++stagedPictures_;
+    staged_.push_back(std::move(staged));
+  }
+  changed_.notify_all();
+  return true;
 }
 
 void DecodeWorker::DecodeOne(AVPacket* packet) {
-  Output sent;
-  sent.sendResult = avcodec_send_packet(context_, packet);
-  const bool outOfMemory = sent.sendResult == AVERROR(ENOMEM);
-  Give(std::move(sent));
-  if (outOfMemory) return;
+  Staged sent;
+  sent.output.sendResult = avcodec_send_packet(context_, packet);
+  const bool outOfMemory = sent.output.sendResult == AVERROR(ENOMEM);
+  if (!Stage(std::move(sent)) || outOfMemory) return;
   for (;;) {
-    Output picture;
+    Staged picture;
     picture.picture.reset(av_frame_alloc());
     const int received = picture.picture ? avcodec_receive_frame(context_, picture.picture.get()) : AVERROR(ENOMEM);
     if (received == AVERROR(ENOMEM)) {
-      Output failure;
-      failure.kind = Output::Kind::kOutOfMemory;
-      Give(std::move(failure));
+      Staged failure;
+      failure.output.kind = Output::Kind::kOutOfMemory;
+      Stage(std::move(failure));
       return;
     }
     if (received < 0) return;  // wants input, or a damaged picture (lost; decoding goes on)
-    picture.kind = Output::Kind::kPicture;
-    Give(std::move(picture));
+    picture.output.kind = Output::Kind::kPicture;
+    if (!Stage(std::move(picture))) return;
   }
 }
 
-void DecodeWorker::Run() {
+void DecodeWorker::RunDecoding() {
   for (;;) {
     PacketPtr packet;
     {
@@ -96,11 +105,41 @@ void DecodeWorker::Run() {
       packet = std::move(waiting_);
       decoding_ = true;
     }
-    changed_.notify_all();  // room for the next packet
+    changed_.notify_all();
     DecodeOne(packet.get());
     {
       std::lock_guard<std::mutex> lock(mutex_);
       decoding_ = false;
+    }
+    changed_.notify_all();
+  }
+}
+
+void DecodeWorker::RunConversion() {
+  for (;;) {
+    Staged staged;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || !staged_.empty(); });
+      if (stop_) return;
+      staged = std::move(staged_.front());
+      staged_.pop_front();
+      if (staged.output.kind == Output::Kind::kPicture) --stagedPictures_;
+      converting_ = true;
+    }
+    changed_.notify_all();  // room for the next decoded picture
+    Output output = std::move(staged.output);
+    if (output.kind == Output::Kind::kPicture) {
+      AVFrame& frame = *staged.picture;
+      output.time = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+      output.keyFrame = frame.key_frame != 0;
+      if (!convert_(frame, output.bytes)) output.kind = Output::Kind::kOutOfMemory;
+      staged.picture.reset();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      outputs_.push_back(std::move(output));
+      converting_ = false;
     }
     changed_.notify_all();
   }

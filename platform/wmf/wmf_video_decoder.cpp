@@ -58,7 +58,9 @@ void VideoDecodePath::SetDecodeAhead(bool on) { decodeAhead_ = on; }
 bool VideoDecodePath::Decode(const asf::MediaObject& object, std::vector<DecodedSample>& out) {
   if (!FitsInPacket(object)) return true;
   if (decodeAhead_ && !worker_)
-    worker_ = DecodeWorker::Start(context_);
+    worker_ = DecodeWorker::Start(context_, [scaler = scaler_](const AVFrame& frame, std::vector<uint8_t>& bytes) {
+      return scaler->Convert(frame, bytes);
+    });
   if (decodeAhead_ && worker_) return DecodeAhead(object, out);
   if (worker_) {
     // Back on this thread: first what the worker still holds.
@@ -101,7 +103,7 @@ bool VideoDecodePath::CollectFromWorker(std::vector<DecodedSample>& out) {
         break;
       }
       case DecodeWorker::Output::Kind::kPicture:
-        if (!DeliverPicture(std::move(output.picture), out)) return false;
+        AppendSample(output.time, output.keyFrame, out).bytes = std::move(output.bytes);
         break;
       case DecodeWorker::Output::Kind::kOutOfMemory:
         return false;
@@ -150,7 +152,17 @@ bool VideoDecodePath::DeliverPicture(FramePtr picture, std::vector<DecodedSample
   const AVFrame& frame = *picture;
   const int64_t pts = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
   const bool keyFrame = frame.key_frame != 0;
-  DecodedSample sample;
+  try {
+    auto decoded = std::make_shared<DecodedPicture>(DecodedPicture{std::move(picture), scaler_});
+    AppendSample(pts, keyFrame, out).picture = std::move(decoded);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+DecodedSample& VideoDecodePath::AppendSample(int64_t pts, bool keyFrame, std::vector<DecodedSample>& out) {
+  DecodedSample& sample = out.emplace_back();
   // The picture takes the time, duration and key-frame flag of the object it was coded in.
   auto match = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const SentObject& o) { return o.time == pts; });
   if (match == inFlight_.end() && pts == AV_NOPTS_VALUE && !inFlight_.empty()) match = inFlight_.begin();
@@ -165,13 +177,7 @@ bool VideoDecodePath::DeliverPicture(FramePtr picture, std::vector<DecodedSample
     sample.cleanPoint = keyFrame;
   }
   if (sample.duration > 0) lastDuration_ = sample.duration;
-  try {
-    sample.picture = std::make_shared<DecodedPicture>(DecodedPicture{std::move(picture), scaler_});
-    out.push_back(std::move(sample));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+  return sample;
 }
 
 }  // namespace wmf

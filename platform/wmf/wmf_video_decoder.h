@@ -1,7 +1,8 @@
 // The uncompressed video path: media objects of a Windows Media Video (or MS-MPEG4) stream are
-// decoded with libavcodec; each picture goes out unconverted, with the PictureScaler that turns
-// it into 24-bit BGR, stored bottom-up with rows padded to 4 bytes, at the stream's declared
-// picture size, when its sample's bytes are asked for.
+// decoded with libavcodec, and each picture is turned by a PictureScaler into 24-bit BGR,
+// stored bottom-up with rows padded to 4 bytes, at the stream's declared picture size. Decoded
+// on the caller's thread, a picture goes out unconverted and is converted when its sample is
+// read (by bands, or whole); decoded ahead, the worker's second thread converts it whole.
 #pragma once
 
 #include <cstdint>
@@ -56,11 +57,11 @@ class VideoDecodePath {
   bool Drain(std::vector<DecodedSample>& out);
   // Forgets every object and picture in flight (after a seek).
   void Reset();
-  // On: objects are decoded on a worker thread of the path's own, one object ahead of the
-  // caller, who then receives each picture during the call that hands over the next object (or
-  // at Drain) and converts it when it reads it; pictures, their order and times are those of
-  // the single-thread path. Off (at first): decoding on the caller's thread; what the worker
-  // still held comes with the next call.
+  // On: objects are decoded and converted on worker threads of the path's own, one object ahead
+  // of the caller, who then receives each picture during the call that hands over the next
+  // object (or at Drain); pictures, their order and times are those of the single-thread path.
+  // Off (at first): decoding on the caller's thread; what the worker still held comes with the
+  // next call.
   void SetDecodeAhead(bool on);
 
  private:
@@ -71,8 +72,11 @@ class VideoDecodePath {
   };
   VideoDecodePath(AVCodecContext* context, const VideoSourceFormat& format, std::shared_ptr<BufferPool> pool);
   bool ReceivePictures(std::vector<DecodedSample>& out);
-  // Appends a decoded picture as a sample with the time of the object it was coded in.
+  // Appends a decoded picture, not converted yet, as a sample.
   bool DeliverPicture(FramePtr picture, std::vector<DecodedSample>& out);
+  // Appends a sample for the picture of decoder time `pts`, with the time, duration and
+  // key-frame flag of the object it was coded in; its bytes or picture are the caller's to set.
+  DecodedSample& AppendSample(int64_t pts, bool keyFrame, std::vector<DecodedSample>& out);
   // Hands an object to the worker and takes what it has decoded so far.
   bool DecodeAhead(const asf::MediaObject& object, std::vector<DecodedSample>& out);
   // Takes what the worker has answered, as the single-thread path would have received it.
