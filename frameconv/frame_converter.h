@@ -30,6 +30,15 @@ class CFrameConverter : public CColorKernelTable {
   // nothing. A pair of layouts that no pipeline converts leaves the target untouched.
   void ConvertFrame(uint8_t* source, uint8_t* target);
 
+  // True when the applied pipeline converts each row on its own (one colour move or copy, the
+  // same size, no flip, no deinterlacing): a picture then converts in bands of rows, which
+  // ConvertRows takes, with the same result as ConvertFrame.
+  bool ConvertsRowByRow() const;
+  // Converts `rowCount` stored rows of the source picture from `firstRow`, given at `rows`
+  // `rowStride` bytes apart, into the same rows of the target picture at `target`. Rows outside
+  // the source picture convert nothing.
+  void ConvertRows(const uint8_t* rows, int32_t rowStride, int32_t firstRow, int32_t rowCount, uint8_t* target);
+
   // Releases the work pictures (each only when it has a buffer). ApllySettings must run
   // again before the next picture: until then ConvertFrame throws as before the first one.
   void FreeBuffers();

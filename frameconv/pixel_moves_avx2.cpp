@@ -1,6 +1,8 @@
 // Compiled with -mavx2 (this file only).
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "pixel_move_tail.h"
 #include "pixel_moves.h"
 
@@ -11,13 +13,20 @@ namespace {
 int BgrToBgraGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                           0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  int x = 0;
-  for (; x + 10 <= width; x += 8) {
+  auto moveGroup = [&](int x) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 12));
     const __m256i bgr = _mm256_set_m128i(second, first);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_shuffle_epi8(bgr, spread));
-  }
+  };
+  if (width < 10) return 0;
+  // The first group, then on from the first pixel whose 32 output bytes are aligned: stores that
+  // straddle two cache lines are slow over long rows. The pixels between are moved twice.
+  moveGroup(0);
+  int x = 8;
+  const int misalignment = static_cast<int>(reinterpret_cast<uintptr_t>(out) % 32);
+  if (misalignment != 0 && misalignment % 4 == 0) x = (32 - misalignment) / 4;
+  for (; x + 10 <= width; x += 8) moveGroup(x);
   return x;
 }
 

@@ -4,17 +4,59 @@
 
 #include "picture_arrays.h"
 #include "read_arithmetic.h"
+#include "wmf_picture_bands.h"
 #include "wmf_results.h"
 
 namespace qovwmv {
 
 namespace {
 
+// Hands each band of a decoded picture's rows to the converter, into the target picture.
+class ConverterBands final : public wmf::PictureBandReader {
+ public:
+  ConverterBands(CFrameConverter& converter, uint8_t* target) : converter_(converter), target_(target) {}
+  void Read(const uint8_t* rows, size_t stride, int32_t firstRow, int32_t rowCount) override {
+    converter_.ConvertRows(rows, static_cast<int32_t>(stride), firstRow, rowCount, target_);
+  }
+
+ private:
+  CFrameConverter& converter_;
+  uint8_t* target_;
+};
+
+// The bands of the sample's picture when the converter can take them for the whole picture
+// the sample's bytes would give: the same rows, the same size, the same row length. Null
+// otherwise.
+ComPtr<IPictureBands> BandsFor(const CFrameConverter& converter, INSSBuffer* sample) {
+  ComPtr<IPictureBands> bands;
+  if (!converter.ConvertsRowByRow() ||
+      FAILED(sample->QueryInterface(IID_IPictureBands, reinterpret_cast<void**>(bands.ReleaseAndGetAddressOf()))))
+    return nullptr;
+  int32_t width = 0, height = 0;
+  const FrameFormat& source = converter.sourceFormat;
+  if (FAILED(bands->GetPictureSize(&width, &height)) || width != source.width || height != source.height ||
+      static_cast<uint32_t>(source.stride[0]) != wmf::Rgb24Stride(static_cast<uint32_t>(width)))
+    return nullptr;
+  return bands;
+}
+
 // Converts the picture of a sample into `target`; false when the sample is shorter than a file
 // picture (the converter would read past it) or the target cannot take an array picture.
 bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
   BYTE* bytes = nullptr;
   DWORD length = 0;
+  // A decoded picture goes into the target a band at a time: its 24-bit rows never leave the cache.
+  if (const ComPtr<IPictureBands> bands = BandsFor(converter, sample)) {
+    lastResult = sample->GetLength(&length);
+    if (FAILED(lastResult)) return false;
+    const int64_t sourceBytes = PictureBufferSize(converter.sourceFormat);
+    const uint64_t pictureBytes = ArrayPictureBytes(converter);
+    if (static_cast<uint64_t>(sourceBytes) > length || ArrayByteCount(target) < pictureBytes) return false;
+    if (sourceBytes <= 0 || pictureBytes == 0) return true;
+    ConverterBands reader(converter, static_cast<uint8_t*>(target->pvData));
+    lastResult = bands->ReadBands(reader);
+    return SUCCEEDED(lastResult);
+  }
   lastResult = sample->GetBufferAndLength(&bytes, &length);
   if (FAILED(lastResult)) return false;
   const int64_t sourceBytes = PictureBufferSize(converter.sourceFormat);

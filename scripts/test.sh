@@ -12,7 +12,7 @@ for config in release sanitize; do
 done
 echo "== tsan (the reader's decode worker)"
 cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOV_TSAN=ON -DQOV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build/tsan" -j "$(nproc)" --target wmf_decode_ahead_test wmf_video_test wmf_seek_test
+cmake --build "$root/build/tsan" -j "$(nproc)" --target wmf_decode_ahead_test wmf_picture_bands_test wmf_video_test wmf_seek_test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build/tsan" --output-on-failure -j "$(nproc)" \
-  -R '^(WmfDecodeAhead|Fixtures/WmfVideoVsFfmpeg|WmfSeek)'
+  -R '^(WmfDecodeAhead|WmfPictureBands|Fixtures/WmfVideoVsFfmpeg|WmfSeek)'
 "$root/scripts/fuzz.sh"

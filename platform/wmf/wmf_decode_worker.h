@@ -21,15 +21,13 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "wmf_picture_scaler.h"
+
 namespace wmf {
 
-struct FrameDeleter {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
 struct PacketDeleter {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 class DecodeWorker {

@@ -205,6 +205,7 @@ void SampleScheduler::Deliver(size_t laneIndex, bool consume, DeliveredSample& o
   out.streamIndex = laneIndex;
   if (!consume) return;
   out.bytes = std::move(ready.sample.bytes);
+  out.picture = std::move(ready.sample.picture);
   lane.ready.pop_front();
   lane.discontinuity = false;
   lane.dataLoss = false;

@@ -25,6 +25,7 @@ namespace wmf {
 
 struct DeliveredSample {
   std::vector<uint8_t> bytes;
+  std::shared_ptr<DecodedPicture> picture;  // a picture to convert, in place of bytes
   int64_t time = 0;      // 100-ns units, preroll removed, never negative
   int64_t duration = 0;  // 100-ns units
   DWORD flags = 0;       // WM_SF_ values

@@ -10,6 +10,7 @@
 #include "qovcom/utf_text.h"
 #include "wmf_codec_map.h"
 #include "wmf_object_counts.h"
+#include "wmf_picture_sample.h"
 #include "wmf_results.h"
 #include "wmf_sample_scheduler.h"
 #include "wmf_stream_formats.h"
@@ -267,7 +268,8 @@ HRESULT SyncReader::GetNextSample(WORD stream, INSSBuffer** sample, QWORD* time,
     HRESULT hr = scheduler_->Next(index, whole, delivered);
     if (FAILED(hr)) return hr;
     if (whole) {
-      hr = CreateSampleBuffer(std::move(delivered.bytes), pool_, sample);
+      hr = delivered.picture ? CreatePictureSample(std::move(delivered.picture), pool_, sample)
+                             : CreateSampleBuffer(std::move(delivered.bytes), pool_, sample);
       if (FAILED(hr)) return hr;
       *duration = static_cast<QWORD>(delivered.duration);
       *flags = delivered.flags;

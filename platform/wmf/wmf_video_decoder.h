@@ -1,6 +1,8 @@
 // The uncompressed video path: media objects of a Windows Media Video (or MS-MPEG4) stream are
-// decoded with libavcodec and converted with libswscale to 24-bit BGR, stored bottom-up with
-// rows padded to 4 bytes, at the stream's declared picture size.
+// decoded with libavcodec, and each picture is turned by a PictureScaler into 24-bit BGR,
+// stored bottom-up with rows padded to 4 bytes, at the stream's declared picture size. Decoded
+// on the caller's thread, a picture goes out unconverted and is converted when its sample is
+// read (by bands, or whole); decoded ahead, the worker's second thread converts it whole.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "wmf_buffer.h"
 #include "wmf_decode_worker.h"
 #include "wmf_decoded_sample.h"
+#include "wmf_picture_scaler.h"
 
 extern "C" {
 #include <libavcodec/codec_id.h>
@@ -20,7 +23,6 @@ extern "C" {
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 namespace wmf {
 
@@ -32,9 +34,6 @@ struct VideoSourceFormat {
   uint16_t bitCount = 0;
   std::vector<uint8_t> extradata;  // the header's bytes after its 40 fixed bytes
 };
-
-// Bytes of one row of a bottom-up 24-bit picture: width × 3 rounded up to a multiple of 4.
-constexpr uint32_t Rgb24Stride(uint32_t width) { return (width * 24 + 31) / 32 * 4; }
 
 // Picture sizes the reader decodes: up to 4096 on a side.
 bool IsDecodablePictureSize(int64_t width, int64_t height);
@@ -58,10 +57,11 @@ class VideoDecodePath {
   bool Drain(std::vector<DecodedSample>& out);
   // Forgets every object and picture in flight (after a seek).
   void Reset();
-  // On: objects are decoded on a worker thread of the path's own, one object ahead of the
-  // caller, who then receives each picture during the call that hands over the next object (or
-  // at Drain); pictures, their order and times are those of the single-thread path. Off (at
-  // first): decoding on the caller's thread; what the worker still held comes with the next call.
+  // On: objects are decoded and converted on worker threads of the path's own, one object ahead
+  // of the caller, who then receives each picture during the call that hands over the next
+  // object (or at Drain); pictures, their order and times are those of the single-thread path.
+  // Off (at first): decoding on the caller's thread; what the worker still held comes with the
+  // next call.
   void SetDecodeAhead(bool on);
 
  private:
@@ -72,26 +72,19 @@ class VideoDecodePath {
   };
   VideoDecodePath(AVCodecContext* context, const VideoSourceFormat& format, std::shared_ptr<BufferPool> pool);
   bool ReceivePictures(std::vector<DecodedSample>& out);
-  // Appends a converted picture as a sample with the time of the object it was coded in.
-  void DeliverPicture(int64_t pts, bool keyFrame, std::vector<uint8_t>&& bytes, std::vector<DecodedSample>& out);
+  // Appends a decoded picture, not converted yet, as a sample.
+  bool DeliverPicture(FramePtr picture, std::vector<DecodedSample>& out);
+  // Appends a sample for the picture of decoder time `pts`, with the time, duration and
+  // key-frame flag of the object it was coded in; its bytes or picture are the caller's to set.
+  DecodedSample& AppendSample(int64_t pts, bool keyFrame, std::vector<DecodedSample>& out);
   // Hands an object to the worker and takes what it has decoded so far.
   bool DecodeAhead(const asf::MediaObject& object, std::vector<DecodedSample>& out);
   // Takes what the worker has answered, as the single-thread path would have received it.
   bool CollectFromWorker(std::vector<DecodedSample>& out);
-  bool Convert(const AVFrame& frame, std::vector<uint8_t>& picture);
-  bool PrepareScaler(const AVFrame& frame);
-  // True when the picture is converted straight into the sample, bottom-up, in one pass.
-  bool ConvertsInOnePass(const AVFrame& frame) const;
 
   AVCodecContext* context_ = nullptr;
-  AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  SwsContext* scaler_ = nullptr;
-  int scalerWidth_ = 0, scalerHeight_ = 0, scalerFormat_ = -1, scalerSpace_ = -1, scalerRange_ = -1;
-  std::vector<uint8_t> scratch_;  // one top-down picture, rows aligned to 64 bytes
-  size_t scratchStride_ = 0;
-  int width_ = 0, height_ = 0;
-  std::shared_ptr<BufferPool> pool_;
+  std::shared_ptr<PictureScaler> scaler_;
   std::deque<SentObject> inFlight_;  // objects sent whose pictures have not come out yet
   std::deque<SentObject> submitted_;  // objects handed to the worker whose send result is not in yet
   bool decodeAhead_ = false;

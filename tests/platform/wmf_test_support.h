@@ -29,6 +29,7 @@ inline const std::vector<asf_fixtures::FixtureSpec>& ExtraSpecs() {
       {"mp3_stereo",
        Join({{"-f", "lavfi", "-i", "sine=frequency=500:sample_rate=48000"}, {"-t", "2", "-ac", "2", "-c:a", "libmp3lame"}})},
       {"msmpeg4v2", Join({{"-f", "lavfi", "-i", "testsrc=size=176x144:rate=15"}, {"-t", "1", "-c:v", "msmpeg4v2"}})},
+      {"wmv1_1080p", Join({{"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25"}, {"-t", "0.2", "-c:v", "wmv1"}})},
   };
   return specs;
 }
