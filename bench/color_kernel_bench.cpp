@@ -22,6 +22,8 @@
 #include "kernel_families.h"
 #include "xvid_kernels.h"
 
+using namespace frameconv;
+
 namespace {
 
 // A picture of smooth gradients with noise, so that no kernel meets only constant pixels.

@@ -22,6 +22,8 @@ extern "C" {
 
 #include "frame_converter.h"
 
+using namespace frameconv;
+
 namespace {
 
 constexpr int32_t kUp = BottomUpFlag;

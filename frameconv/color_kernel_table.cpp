@@ -10,6 +10,8 @@
 #include "xvid_kernels.h"
 #include "padded_tail.h"
 
+namespace frameconv {
+
 namespace {
 
 // Set once the image primitives have picked their CPU-specific code; tested and set
@@ -101,3 +103,5 @@ void CColorKernelTable::PackedConvert(uint8_t* packed, int packedStride, uint8_t
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, h, flip != 0, bytesPerPixel};
   ConvertTailThroughPaddedRows(picture, grouped, w - grouped, slotKernel, direction);
 }
+
+}  // namespace frameconv

@@ -8,6 +8,8 @@
 #include "padded_tail.h"
 #include "pixel_moves.h"
 
+namespace frameconv {
+
 // Positions in kernelSlots (xvidcore's order of its conversions). Slots 8 and 27 (index 7
 // and 26) stay empty.
 namespace KernelSlotIndex {
@@ -71,3 +73,5 @@ class CColorKernelTable {
  private:
   void FillPlainForms();
 };
+
+}  // namespace frameconv

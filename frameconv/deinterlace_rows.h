@@ -6,6 +6,8 @@
 
 #include "kernel_types.h"
 
+namespace frameconv {
+
 // Each byte: (a >> 1) + (b >> 1), a from `in`, b from `in + inStride`. Plain only.
 void AverageRows(uint8_t* out, const uint8_t* in, int groups, int inStride);
 // Each byte: (a >> 2) + (b >> 1) + (c >> 2) of three rows `inStride` apart.
@@ -14,3 +16,5 @@ void BlendRowsMmx(uint8_t* out, const uint8_t* in, int groups, int inStride);
 // Each byte: (a >> 1) + (c >> 1), c two strides below a.
 void AverageAlternateRows(uint8_t* out, const uint8_t* in, int groups, int inStride);
 void AverageAlternateRowsMmx(uint8_t* out, const uint8_t* in, int groups, int inStride);
+
+}  // namespace frameconv

@@ -13,6 +13,8 @@
 #include "frame_format.h"
 #include "pipeline_plans.h"
 
+namespace frameconv {
+
 class CFrameConverter : public CColorKernelTable {
  public:
   CFrameConverter();
@@ -89,3 +91,5 @@ class CFrameConverter : public CColorKernelTable {
 
   PipelinePlan plan_;  // the stages of the chosen pipeline for the pair of layouts
 };
+
+}  // namespace frameconv

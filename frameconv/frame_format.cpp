@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace frameconv {
+
 FrameFormat DefaultFrameFormat() {
   FrameFormat format{};
   format.colorSpace = BottomUpFlag | ColorSpace::BGRA;
@@ -125,3 +127,5 @@ void FreeWorkBuffer(FrameFormat& work) {
   std::free(work.plane[0]);
   work.plane[0] = nullptr;
 }
+
+}  // namespace frameconv

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // A packed conversion, either direction: packed picture <-> planar 4:2:0 planes.
 // With flip the packed picture is walked from its last row upwards.
 using PackedKernel = void (*)(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
@@ -26,3 +28,5 @@ union KernelSlot {
   PackedKernel packed;
   PlanarCopyKernel planarCopy;
 };
+
+}  // namespace frameconv

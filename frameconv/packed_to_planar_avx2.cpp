@@ -6,6 +6,8 @@
 
 #include "row_pairs.h"
 
+namespace frameconv {
+
 namespace {
 
 // Pixels of one row converted per step.
@@ -158,3 +160,5 @@ void YuyvToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at.v), _mm256_extracti128_si256(ordered, 1));
   });
 }
+
+}  // namespace frameconv

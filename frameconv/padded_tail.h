@@ -8,6 +8,8 @@
 #include "kernel_types.h"
 #include "row_pairs.h"
 
+namespace frameconv {
+
 // Which side of a packed conversion is read.
 enum class PackedDirection {
   ToPlanar,    // the packed picture is read, the planes written
@@ -22,3 +24,5 @@ constexpr int kMaxPackedPixelBytes = 4;
 // row pair of kPaddedTailPixels pixels; count is even and below kPaddedTailPixels.
 void ConvertTailThroughPaddedRows(const PackedPicture& picture, int first, int count, PackedKernel form,
                                   PackedDirection direction);
+
+}  // namespace frameconv

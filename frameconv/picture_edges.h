@@ -5,6 +5,8 @@
 
 #include "frame_format.h"
 
+namespace frameconv {
+
 // Repeats the luma column and row beside the odd last column and row of a planar picture
 // into them (the chroma planes are whole). Used on work pictures only, so that a later stage
 // scales or filters the picture's own edge rather than bytes no stage wrote.
@@ -14,3 +16,5 @@ void RepeatUnpairedLumaEdges(const FrameFormat& planar);
 // whose luma pixels were written but which the chroma resize did not reach takes the value of
 // the nearest chroma sample it wrote.
 void FillChromaRim(const FrameFormat& in, const FrameFormat& out);
+
+}  // namespace frameconv

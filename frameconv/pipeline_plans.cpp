@@ -4,6 +4,8 @@
 
 #include "frame_format.h"
 
+namespace frameconv {
+
 Route ChooseRoute(int32_t sourceLayout, int32_t targetLayout) {
   const bool sourcePlanar = IsPlanar420(sourceLayout);
   const bool targetPlanar = IsPlanar420(targetLayout);
@@ -79,3 +81,5 @@ PipelinePlan PlanFor(PipelineKind kind, Route route, bool flip) {
   }
   return {};
 }
+
+}  // namespace frameconv

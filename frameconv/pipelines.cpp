@@ -6,6 +6,8 @@
 #include "frame_converter.h"
 #include "picture_edges.h"
 
+namespace frameconv {
+
 namespace {
 
 // What a picture of a plan is: its size (the target's or the source's) and its code.
@@ -90,3 +92,5 @@ void CFrameConverter::ConvertDirect() { RunPlan(); }
 void CFrameConverter::ConvertResize() { RunPlan(); }
 void CFrameConverter::ConvertDeinterlace() { RunPlan(); }
 void CFrameConverter::ConvertDeinterlaceResize() { RunPlan(); }
+
+}  // namespace frameconv

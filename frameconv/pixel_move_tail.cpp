@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace frameconv {
+
 void MoveRowWithPaddedTail(uint8_t* out, const uint8_t* in, int width, GroupedMove groups, int inBytes,
                            int outBytes) {
   if (width <= 0) return;
@@ -20,3 +22,5 @@ void MoveRowWithPaddedTail(uint8_t* out, const uint8_t* in, int width, GroupedMo
     done += piece;
   }
 }
+
+}  // namespace frameconv

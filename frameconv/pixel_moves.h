@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // One row of `width` pixels; a width of 0 or less writes nothing.
 using BgrToBgraRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
 using BgraToBgrRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
@@ -22,3 +24,5 @@ void BgraToBgrRow(uint8_t* out, const uint8_t* in, int width);
 void BgraToBgrRowSsse3(uint8_t* out, const uint8_t* in, int width);
 // AVX2 form: eight pixels a step, the rest through a padded row with the same form.
 void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width);
+
+}  // namespace frameconv

@@ -4,6 +4,8 @@
 #include "pixel_move_tail.h"
 #include "pixel_moves.h"
 
+namespace frameconv {
+
 namespace {
 
 // Each step loads 16 bytes at pixels x and x + 4 and uses 12 of each; the second load stays
@@ -44,3 +46,5 @@ void BgrToBgraRowAvx2(uint8_t* out, const uint8_t* in, int width) {
 void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width) {
   MoveRowWithPaddedTail(out, in, width, BgraToBgrGroupsAvx2, 4, 3);
 }
+
+}  // namespace frameconv

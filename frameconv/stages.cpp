@@ -10,6 +10,8 @@
 #include "picture_edges.h"
 #include "xvid_kernels.h"
 
+namespace frameconv {
+
 namespace {
 
 // Row r of the output that input row r goes to.
@@ -161,3 +163,5 @@ void CFrameConverter::DeinterlacePlanar(const FrameFormat& in, const FrameFormat
   else BlendFieldsPlanar(in, out, blendRowKernel);
   endMmxHook();
 }
+
+}  // namespace frameconv

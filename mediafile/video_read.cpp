@@ -12,7 +12,7 @@ namespace {
 
 // Converts the picture of a sample into `target`; false when the sample is shorter than a file
 // picture (the converter would read past it) or the target cannot take an array picture.
-bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
+bool ConvertSample(frameconv::CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
   BYTE* bytes = nullptr;
   DWORD length = 0;
   lastResult = sample->GetBufferAndLength(&bytes, &length);
@@ -26,14 +26,14 @@ bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* ta
 
 }  // namespace
 
-bool VideoRead::CreateFrameArrays(const CFrameConverter& converter) {
+bool VideoRead::CreateFrameArrays(const frameconv::CFrameConverter& converter) {
   frames_ = FrameArrays{NewPictureArray(converter), NewPictureArray(converter), NewPictureArray(converter), nullptr};
   if (frames_.lastFrame && frames_.decodedFrame && frames_.repeatCache) return true;
   frames_ = FrameArrays{};
   return false;
 }
 
-void VideoRead::KeepHeldPicture(CFrameConverter& converter) {
+void VideoRead::KeepHeldPicture(frameconv::CFrameConverter& converter) {
   const ComPtr<INSSBuffer> sample = std::move(frames_.lastFrameSample);
   if (!sample) return;
   // The sample was converted once already, so this conversion succeeds as that one did; its
@@ -91,7 +91,7 @@ ComPtr<INSSBuffer> VideoRead::NextDueSample(IWMSyncReader& reader, HeldSample* t
   }
 }
 
-bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray) {
+bool VideoRead::ReadNextFrame(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray) {
   const uint64_t pictureBytes = ArrayPictureBytes(converter);
 
   // One source picture's worth of the held picture, at most once per read.
@@ -146,7 +146,7 @@ bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter,
   return true;
 }
 
-bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray,
                                    const Mpeg2Source* mpeg2) {
   if (!mpeg2 || !mpeg2->read.ReadPicture(reader, mpeg2->decoder, converter, clientArray)) return false;
   seekFrame_ = -1;
@@ -156,7 +156,7 @@ bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& conve
   return true;
 }
 
-bool VideoRead::ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+bool VideoRead::ReadPicture(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray,
                             double arrayFrameRate, const Mpeg2Source* mpeg2) {
   const uint64_t pictureBytes = ArrayPictureBytes(converter);
   auto read = [&]() {

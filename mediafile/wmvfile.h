@@ -335,7 +335,7 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   ComPtr<IWMProfileManager> profileManager;
   ComPtr<IWMProfile> wmProfile;               // while a profile is selected or built
   ComPtr<IMpeg2VideoDecoder> mpeg2Decoder;    // from the first MPEG-2 video file on
-  std::unique_ptr<CFrameConverter> frameConverter;  // automatic strides off
+  std::unique_ptr<frameconv::CFrameConverter> frameConverter;  // automatic strides off
   std::unique_ptr<CodecCatalog> codecCatalog;
 
   // ---- The file, the client's formats and the settings ----

@@ -22,6 +22,8 @@
 #include "test_seed.h"
 #include "xvid_kernels.h"
 
+using namespace frameconv;
+
 namespace {
 
 constexpr int32_t Forced(uint32_t bits) { return static_cast<int32_t>(0x80000000u | bits); }

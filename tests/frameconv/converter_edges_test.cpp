@@ -14,6 +14,8 @@
 #include "guarded_buffer.h"
 #include "test_seed.h"
 
+using namespace frameconv;
+
 namespace {
 
 constexpr int32_t kUp = BottomUpFlag;

@@ -6,6 +6,8 @@
 
 #include "frame_converter.h"
 
+using namespace frameconv;
+
 namespace {
 
 struct Side {

@@ -14,6 +14,8 @@
 #include "test_seed.h"
 #include "xvid_kernels.h"
 
+using namespace frameconv;
+
 namespace {
 
 constexpr int32_t kUp = BottomUpFlag;

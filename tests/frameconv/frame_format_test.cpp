@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace frameconv;
+
 namespace {
 
 FrameFormat Format(int32_t code, int32_t width, int32_t height) {

@@ -23,6 +23,8 @@
 #include "test_seed.h"
 #include "xvid_kernels.h"
 
+using namespace frameconv;
+
 namespace {
 
 using frameconv::KernelFamily;
