@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "color_kernel_table.h"
+#include "frameconv/color_kernel_table.h"
 #include "cpu_features.h"
 #include "kernel_families.h"
 #include "xvid_kernels.h"

@@ -20,7 +20,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 
 using namespace frameconv;
 

@@ -1,4 +1,4 @@
-#include "color_kernel_table.h"
+#include "frameconv/color_kernel_table.h"
 
 #include <atomic>
 #include <cstddef>

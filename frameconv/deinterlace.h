@@ -8,8 +8,8 @@
 // The functions leave the MMX state as the kernel left it; the caller ends it.
 #pragma once
 
-#include "frame_format.h"
-#include "kernel_types.h"
+#include "frameconv/frame_format.h"
+#include "frameconv/kernel_types.h"
 
 namespace frameconv {
 

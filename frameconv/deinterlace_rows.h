@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel_types.h"
+#include "frameconv/kernel_types.h"
 
 namespace frameconv {
 

@@ -1,4 +1,4 @@
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 
 namespace frameconv {
 

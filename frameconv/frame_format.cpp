@@ -1,4 +1,4 @@
-#include "frame_format.h"
+#include "frameconv/frame_format.h"
 
 #include <cstdlib>
 

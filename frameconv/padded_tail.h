@@ -5,16 +5,10 @@
 
 #include <cstdint>
 
-#include "kernel_types.h"
+#include "frameconv/kernel_types.h"
 #include "row_pairs.h"
 
 namespace frameconv {
-
-// Which side of a packed conversion is read.
-enum class PackedDirection {
-  ToPlanar,    // the packed picture is read, the planes written
-  FromPlanar,  // the planes are read, the packed picture written
-};
 
 // The widest whole group any form needs and the largest packed pixel.
 constexpr int kPaddedTailPixels = 32;

@@ -3,7 +3,7 @@
 // whose source chroma ends half a sample before its luma.
 #pragma once
 
-#include "frame_format.h"
+#include "frameconv/frame_format.h"
 
 namespace frameconv {
 

@@ -1,8 +1,8 @@
-#include "pipeline_plans.h"
+#include "frameconv/pipeline_plans.h"
 
 #include <initializer_list>
 
-#include "frame_format.h"
+#include "frameconv/frame_format.h"
 
 namespace frameconv {
 

@@ -3,7 +3,7 @@
 // run and the allocation cannot disagree. Converting a picture never allocates.
 #include <cstring>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "picture_edges.h"
 
 namespace frameconv {

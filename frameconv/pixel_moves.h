@@ -5,11 +5,9 @@
 
 #include <cstdint>
 
-namespace frameconv {
+#include "frameconv/kernel_types.h"
 
-// One row of `width` pixels; a width of 0 or less writes nothing.
-using BgrToBgraRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
-using BgraToBgrRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
+namespace frameconv {
 
 void BgrToBgraRow(uint8_t* out, const uint8_t* in, int width);
 // SSSE3 form: four pixels a step through a byte shuffle; the pixels after the last whole step

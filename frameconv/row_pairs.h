@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel_types.h"
+#include "frameconv/kernel_types.h"
 
 namespace frameconv {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "deinterlace.h"
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "ipp_image.h"
 #include "packed_to_planar.h"
 #include "picture_edges.h"

@@ -15,7 +15,7 @@
 #include <deque>
 #include <set>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/safe_array_owner.h"
 #include "qovwmv/mpeg2_decoder.h"

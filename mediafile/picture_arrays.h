@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "qovcom/oleauto.h"
 #include "qovcom/safe_array_owner.h"
 

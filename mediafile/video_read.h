@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "mpeg2_read.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/safe_array_owner.h"

@@ -25,7 +25,7 @@
 #include "codec_catalog.h"
 #include "connection_point.h"
 #include "error_table.h"
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/errorinfo.h"

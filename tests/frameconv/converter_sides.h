@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 
 struct Side {
   int32_t code, width, height;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "color_kernel_table.h"
+#include "frameconv/color_kernel_table.h"
 #include "colour_merge_rows.h"
 #include "cpu_features.h"
 #include "cubic_kernels.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "qovwmv/audio_converter.h"
 #include "qovwmv/mpeg2_decoder.h"
 #include "wmf_profile_manager.h"

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "color_kernel_table.h"
-#include "frame_format.h"
-#include "pipeline_plans.h"
+#include "frameconv/color_kernel_table.h"
+#include "frameconv/frame_format.h"
+#include "frameconv/pipeline_plans.h"
 
 namespace frameconv {
 

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel_types.h"
-#include "padded_tail.h"
-#include "pixel_moves.h"
+#include "frameconv/kernel_types.h"
 
 namespace frameconv {
 
