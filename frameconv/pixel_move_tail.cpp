@@ -9,6 +9,7 @@ void MoveRowWithPaddedTail(uint8_t* out, const uint8_t* in, int width, GroupedMo
                            int outBytes) {
   if (width <= 0) return;
   int done = groups(out, in, width);
+  if (done >= width) return;
   // The rest, in pieces of at most kMaxMoveRest pixels, each given kPaddedMoveSlack pixels of
   // padding, which is enough for the form to move all of the piece.
   constexpr int kPaddedPixels = kMaxMoveRest + kPaddedMoveSlack;

@@ -1,6 +1,8 @@
 // Compiled with -mavx2 (this file only).
 #include <immintrin.h>
 
+#include <cstdint>
+
 #include "pixel_move_tail.h"
 #include "pixel_moves.h"
 
@@ -8,19 +10,27 @@ namespace frameconv {
 
 namespace {
 
-// Each step loads 16 bytes at pixels x and x + 4 and uses 12 of each; the second load stays
-// inside the row while 3 * x + 28 <= 3 * width, that is while x + 10 <= width.
-int BgrToBgraGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+// Eight pixels: 24 bytes read as two 16-byte halves, the second 8 bytes in (so that no byte
+// past the 24 is read), and spread into 32.
+inline void BgrToBgraEight(uint8_t* out, const uint8_t* in) {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  int x = 0;
-  for (; x + 10 <= width; x += 8) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 12));
-    const __m256i bgr = _mm256_set_m128i(second, first);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_shuffle_epi8(bgr, spread));
-  }
-  return x;
+                                          4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_shuffle_epi8(_mm256_set_m128i(second, first), spread));
+}
+
+// Rows of at least eight pixels are moved whole: the first eight, then eight a step from the
+// first pixel at a 32-byte boundary of out (stores that cross a cache line cost twice), and
+// the last eight. Steps overlap, which rewrites the same bytes.
+int BgrToBgraGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+  if (width < 8) return 0;
+  BgrToBgraEight(out, in);
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(out) & 31;
+  int x = misalignment % 4 == 0 && misalignment != 0 ? static_cast<int>(32 - misalignment) / 4 : 8;
+  for (; x + 8 <= width; x += 8) BgrToBgraEight(out + 4 * x, in + 3 * x);
+  if (x < width) BgrToBgraEight(out + 4 * (width - 8), in + 3 * (width - 8));
+  return width;
 }
 
 // Each step stores 16 bytes at pixels x and x + 4, 12 of each its own; the second store stays
