@@ -21,7 +21,8 @@ void BgraToBgrRow(uint8_t* out, const uint8_t* in, int width);
 // SSSE3 form: four pixels a step (each store's last four bytes rewritten by the next step), the
 // rest through a padded row with the same form.
 void BgraToBgrRowSsse3(uint8_t* out, const uint8_t* in, int width);
-// AVX2 form: eight pixels a step, the rest through a padded row with the same form.
+// AVX2 form: a row of at least eight pixels moved whole, eight pixels a step; shorter rows
+// through a padded row with the same form.
 void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width);
 
 }  // namespace frameconv

@@ -33,18 +33,35 @@ int BgrToBgraGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
   return width;
 }
 
-// Each step stores 16 bytes at pixels x and x + 4, 12 of each its own; the second store stays
-// inside the row while 3 * x + 28 <= 3 * width, that is while x + 10 <= width.
-int BgraToBgrGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+// The 24 bytes of eight pixels, contiguous in the low 24 bytes of the result: within each
+// 128-bit lane a shuffle gathers the lane's 12 bytes, then a permute closes the gap.
+inline __m256i BgraToBgrEight(const uint8_t* in) {
   const __m256i gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i bgra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgra, gather), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+}
+
+// Eight pixels stored as exactly their 24 bytes.
+inline void StoreBgrEight(uint8_t* out, __m256i bgr) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bgr));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                   _mm256_castsi256_si128(_mm256_permute4x64_epi64(bgr, _MM_SHUFFLE(3, 3, 2, 1))));
+}
+
+// Rows of at least eight pixels are moved whole: each step stores 32 bytes of which the first
+// 24 are its pixels (the next step rewrites the rest), which stays inside the row while
+// 3 * x + 32 <= 3 * width, that is while x + 11 <= width. The at most ten pixels left go as two
+// steps of exactly 24 bytes, the last one ending at the row's end and overlapping the other.
+int BgraToBgrGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+  if (width < 8) return 0;
   int x = 0;
-  for (; x + 10 <= width; x += 8) {
-    const __m256i bgr = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x)), gather);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(bgr));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x + 12), _mm256_extracti128_si256(bgr, 1));
-  }
-  return x;
+  for (; x + 11 <= width; x += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * x), BgraToBgrEight(in + 4 * x));
+  const int last = width - 8;
+  if (x < last) StoreBgrEight(out + 3 * x, BgraToBgrEight(in + 4 * x));
+  StoreBgrEight(out + 3 * last, BgraToBgrEight(in + 4 * last));
+  return width;
 }
 
 }  // namespace
