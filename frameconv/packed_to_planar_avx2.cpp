@@ -98,10 +98,10 @@ inline void ConvertStep(const Pixels32 (&top)[2], const Pixels32 (&bottom)[2], u
   // [U0 V0 U1 V1 U4 V4 U5 V5 U8 V8 U9 V9 U12 V12 U13 V13 | U2 V2 U3 V3 ...]; the xor adds 128.
   // The shuffle puts each lane's U before its V, so that the U and V pairs of the two lanes
   // interleave into U0-U15 and V0-V15.
-  const __m256i words = _mm256_packs_epi16(
+  const __m256i signedBytes = _mm256_packs_epi16(
       _mm256_packs_epi32(ChromaOf(top[0].low, bottom[0].low), ChromaOf(top[0].high, bottom[0].high)),
       _mm256_packs_epi32(ChromaOf(top[1].low, bottom[1].low), ChromaOf(top[1].high, bottom[1].high)));
-  const __m256i bytes = _mm256_xor_si256(words, _mm256_set1_epi8(static_cast<char>(0x80)));
+  const __m256i bytes = _mm256_xor_si256(signedBytes, _mm256_set1_epi8(static_cast<char>(0x80)));
   const __m256i split = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13,
                                                                     15, 0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11,
                                                                     13, 15));
