@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "color_kernel_table.h"
+#include "frameconv/color_kernel_table.h"
 #include "cpu_features.h"
 #include "kernel_families.h"
 #include "xvid_kernels.h"
+
+using namespace frameconv;
 
 namespace {
 

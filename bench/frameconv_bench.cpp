@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
+
+using namespace frameconv;
 
 namespace {
 
@@ -155,8 +158,26 @@ std::string NameOf(const Path& path) {
                                                       std::to_string(path.out.height));
 }
 
+// The pictures of the path being measured, shared by its three benchmarks so that each works
+// on the same memory; made anew when a benchmark of another path starts.
+struct PathPictures {
+  explicit PathPictures(const Path& path) : in(path.source, path.in), out(path.target, path.out) {}
+  Picture in, out;
+};
+
+PathPictures& PicturesOf(const Path& path) {
+  static std::string current;
+  static std::unique_ptr<PathPictures> pictures;
+  if (!pictures || current != NameOf(path)) {
+    pictures.reset();
+    pictures = std::make_unique<PathPictures>(path);
+    current = NameOf(path);
+  }
+  return *pictures;
+}
+
 void Ours(benchmark::State& state, const Path& path) {
-  Picture in(path.source, path.in), out(path.target, path.out);
+  auto& [in, out] = PicturesOf(path);
   CFrameConverter c;
   c.sourceFormat = in.format;
   c.targetFormat = out.format;
@@ -169,7 +190,7 @@ void Ours(benchmark::State& state, const Path& path) {
 }
 
 void Libyuv(benchmark::State& state, const Path& path) {
-  Picture in(path.source, path.in), out(path.target, path.out);
+  auto& [in, out] = PicturesOf(path);
   for (auto _ : state) {
     path.libyuv(in.format, out.format);
     benchmark::ClobberMemory();
@@ -178,7 +199,7 @@ void Libyuv(benchmark::State& state, const Path& path) {
 
 // swscale turns a picture over through negative strides from its last row.
 void Swscale(benchmark::State& state, const Path& path) {
-  Picture in(path.source, path.in), out(path.target, path.out);
+  auto& [in, out] = PicturesOf(path);
   const bool scaling = path.in.width != path.out.width;
   SwsContext* context = sws_getContext(path.in.width, path.in.height, path.swSource, path.out.width,
                                        path.out.height, path.swTarget, scaling ? SWS_BILINEAR : SWS_POINT, nullptr,

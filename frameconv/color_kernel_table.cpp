@@ -1,4 +1,4 @@
-#include "color_kernel_table.h"
+#include "frameconv/color_kernel_table.h"
 
 #include <atomic>
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include "packed_to_planar.h"
 #include "xvid_kernels.h"
 #include "padded_tail.h"
+
+namespace frameconv {
 
 namespace {
 
@@ -101,3 +103,5 @@ void CColorKernelTable::PackedConvert(uint8_t* packed, int packedStride, uint8_t
   const PackedPicture picture{packed, packedStride, y, u, v, yStride, uvStride, h, flip != 0, bytesPerPixel};
   ConvertTailThroughPaddedRows(picture, grouped, w - grouped, slotKernel, direction);
 }
+
+}  // namespace frameconv

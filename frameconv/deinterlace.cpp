@@ -6,6 +6,8 @@
 
 #include "deinterlace_rows.h"
 
+namespace frameconv {
+
 namespace {
 
 // One plane of a picture: its first row, the distance between rows, and its extent.
@@ -124,3 +126,5 @@ void InterpolateFieldPlanar(const FrameFormat& in, const FrameFormat& out, RowKe
   InterpolatePlane(FirstPlane(in, out, 1), alternate);
   CopyChroma(in, out);
 }
+
+}  // namespace frameconv

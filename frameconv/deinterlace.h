@@ -8,8 +8,10 @@
 // The functions leave the MMX state as the kernel left it; the caller ends it.
 #pragma once
 
-#include "frame_format.h"
-#include "kernel_types.h"
+#include "frameconv/frame_format.h"
+#include "frameconv/kernel_types.h"
+
+namespace frameconv {
 
 // Method 0 on 4 * width bytes a row, the fourth byte of each pixel included. `blend` is a
 // form of BlendRows; one row is copied, two rows both become their average.
@@ -27,3 +29,5 @@ void InterpolateFieldBgra(const FrameFormat& in, const FrameFormat& out, RowKern
 void InterpolateFieldBgr(const FrameFormat& in, const FrameFormat& out, RowKernel alternate);
 // Method 1 on the luma plane; U and V copied as for BlendFieldsPlanar.
 void InterpolateFieldPlanar(const FrameFormat& in, const FrameFormat& out, RowKernel alternate);
+
+}  // namespace frameconv

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace frameconv {
+
 namespace {
 
 constexpr uint32_t kHalfMask = 0xFEFEFEFEu;     // bits that survive a shift right by 1
@@ -50,3 +52,5 @@ void AverageAlternateRows(uint8_t* out, const uint8_t* in, int groups, int inStr
     StoreWord(out + at, Half(LoadWord(in + at)) + Half(LoadWord(twoBelow + at)));
   }
 }
+
+}  // namespace frameconv

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "kernel_types.h"
+#include "frameconv/kernel_types.h"
+
+namespace frameconv {
 
 // Each byte: (a >> 1) + (b >> 1), a from `in`, b from `in + inStride`. Plain only.
 void AverageRows(uint8_t* out, const uint8_t* in, int groups, int inStride);
@@ -14,3 +16,5 @@ void BlendRowsMmx(uint8_t* out, const uint8_t* in, int groups, int inStride);
 // Each byte: (a >> 1) + (c >> 1), c two strides below a.
 void AverageAlternateRows(uint8_t* out, const uint8_t* in, int groups, int inStride);
 void AverageAlternateRowsMmx(uint8_t* out, const uint8_t* in, int groups, int inStride);
+
+}  // namespace frameconv

@@ -8,6 +8,8 @@
 
 #include "deinterlace_rows.h"
 
+namespace frameconv {
+
 namespace {
 
 // Rows may start at any address, so registers move through memcpy.
@@ -57,3 +59,5 @@ void AverageAlternateRowsMmx(uint8_t* out, const uint8_t* in, int groups, int in
     AverageAlternateRows(out + at, in + at, 1, inStride);
   }
 }
+
+}  // namespace frameconv

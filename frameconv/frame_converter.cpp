@@ -1,4 +1,6 @@
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
+
+namespace frameconv {
 
 CFrameConverter::CFrameConverter()
     : interpolationCodes{1, 2, 4, 8},
@@ -106,3 +108,5 @@ void CFrameConverter::ConvertFrame(uint8_t* source, uint8_t* target) {
 }
 
 void CFrameConverter::ThrowNotApplied() { throw "Method 'ApllySettings' must be called\n"; }
+
+}  // namespace frameconv

@@ -1,6 +1,8 @@
-#include "frame_format.h"
+#include "frameconv/frame_format.h"
 
 #include <cstdlib>
+
+namespace frameconv {
 
 FrameFormat DefaultFrameFormat() {
   FrameFormat format{};
@@ -125,3 +127,5 @@ void FreeWorkBuffer(FrameFormat& work) {
   std::free(work.plane[0]);
   work.plane[0] = nullptr;
 }
+
+}  // namespace frameconv

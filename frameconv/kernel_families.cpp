@@ -1,6 +1,6 @@
 #include "kernel_families.h"
 
-#include "color_kernel_table.h"
+#include "frameconv/color_kernel_table.h"
 #include "cpu_features.h"
 #include "deinterlace_rows.h"
 #include "packed_to_planar.h"

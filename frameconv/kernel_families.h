@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kernel_registry.h"
-#include "kernel_types.h"
+#include "frameconv/kernel_types.h"
 #include "pixel_moves.h"
 
 namespace frameconv {

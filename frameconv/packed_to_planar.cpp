@@ -2,6 +2,8 @@
 
 #include "row_pairs.h"
 
+namespace frameconv {
+
 namespace {
 
 // Luma of one pixel: 8 fractional bits, truncated; lies in 16..235.
@@ -66,3 +68,5 @@ void YuyvToPlanar(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uin
     at.v[0] = static_cast<uint8_t>((a[3] + b[3] + 1) >> 1);
   });
 }
+
+}  // namespace frameconv

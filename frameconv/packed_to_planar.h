@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // 3-byte B, G, R pixels. Each 2 x 2 block gives four Y and one U, V from the block's sums;
 // an odd last column or row is not converted. With flip packed rows are taken bottom-up.
 void BgrToPlanar(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v, int yStride,
@@ -17,3 +19,5 @@ void BgraToPlanar(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uin
 // rounded up; an odd last column or row is not converted.
 void YuyvToPlanar(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                   int yStride, int uvStride, int width, int height, int flip);
+
+}  // namespace frameconv

@@ -6,6 +6,8 @@
 
 #include "row_pairs.h"
 
+namespace frameconv {
+
 namespace {
 
 // Pixels of one row converted per step.
@@ -61,24 +63,16 @@ inline __m256i PairSums(__m256i pixels) {
   return _mm256_maddubs_epi16(_mm256_shuffle_epi8(pixels, regroup), _mm256_set1_epi8(1));
 }
 
-// U and V of eight blocks from their colour sums: madd gives (kb sumB + kg sumG, kr sumR) per
-// block, hadd adds the two, >> 10 rounds toward minus infinity like the plain form. Result:
-// 16-bit lanes [U0 U1 V0 V1 U4 U5 V4 V5 | U2 U3 V2 V3 U6 U7 V6 V7], 128 added.
-inline __m256i BlockChroma(__m256i sumsLow, __m256i sumsHigh) {
-  const __m256i uCoefficients = _mm256_setr_epi16(112, -74, -38, 0, 112, -74, -38, 0, 112, -74, -38, 0, 112, -74,
-                                                  -38, 0);
-  const __m256i vCoefficients = _mm256_setr_epi16(-18, -94, 112, 0, -18, -94, 112, 0, -18, -94, 112, 0, -18, -94,
-                                                  112, 0);
-  // Per block the two 32-bit halves of each product are added: U into the even lanes, V into
-  // the odd ones, giving [U0 V0 U1 V1 | U2 V2 U3 V3].
-  auto blocks = [&](__m256i sums) {
-    const __m256i u = _mm256_madd_epi16(sums, uCoefficients);
-    const __m256i v = _mm256_madd_epi16(sums, vCoefficients);
-    const __m256i uEven = _mm256_add_epi32(u, _mm256_srli_epi64(u, 32));
-    const __m256i vOdd = _mm256_add_epi32(v, _mm256_slli_epi64(v, 32));
-    return _mm256_srai_epi32(_mm256_blend_epi32(uEven, vOdd, 0xAA), 10);
-  };
-  return _mm256_add_epi16(_mm256_packs_epi32(blocks(sumsLow), blocks(sumsHigh)), _mm256_set1_epi16(128));
+// U and V of four blocks from their colour sums [B G R x] (16-bit lanes): a madd of the sums
+// gives 112 B - 74 G in the U half of each block and 112 R in its V half, a madd of the sums
+// with their halves swapped gives -38 R and -18 B - 94 G, so one add leaves the block's U and
+// V as 32-bit lanes. >> 10 rounds toward minus infinity like the plain form; 128 is not added.
+inline __m256i BlockChroma(__m256i sums) {
+  const __m256i inPlace = _mm256_setr_epi16(112, -74, 112, 0, 112, -74, 112, 0, 112, -74, 112, 0, 112, -74, 112, 0);
+  const __m256i swapped = _mm256_setr_epi16(-38, 0, -18, -94, -38, 0, -18, -94, -38, 0, -18, -94, -38, 0, -18, -94);
+  const __m256i halvesSwapped = _mm256_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1));
+  return _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(sums, inPlace), _mm256_madd_epi16(halvesSwapped, swapped)), 10);
 }
 
 // Luma of 32 pixels of one row, given as two halves of 16. Each half's lanes are in the
@@ -89,10 +83,9 @@ inline void StoreLuma(const Pixels32 (&row)[2], uint8_t* out) {
                       _mm256_permutevar8x32_epi32(luma, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
 }
 
-// U and V of the 8 blocks of 16 pixels of two rows (the layout of BlockChroma).
-inline __m256i ChromaOf(const Pixels32& top, const Pixels32& bottom) {
-  return BlockChroma(_mm256_add_epi16(PairSums(top.low), PairSums(bottom.low)),
-                     _mm256_add_epi16(PairSums(top.high), PairSums(bottom.high)));
+// U and V of the 4 blocks of 8 pixels of two rows, as 32-bit lanes [U0 V0 U1 V1 | U2 V2 U3 V3].
+inline __m256i ChromaOf(__m256i top, __m256i bottom) {
+  return BlockChroma(_mm256_add_epi16(PairSums(top), PairSums(bottom)));
 }
 
 // Converts 32 pixels of two rows, given as two halves of 16: 32 luma bytes into each luma
@@ -101,10 +94,14 @@ inline void ConvertStep(const Pixels32 (&top)[2], const Pixels32 (&bottom)[2], u
                         uint8_t* u, uint8_t* v) {
   StoreLuma(top, yTop);
   StoreLuma(bottom, yBottom);
-  // Bytes per lane: [U0 V0 U1 V1 U4 V4 U5 V5 U8 V8 U9 V9 U12 V12 U13 V13 | U2 V2 U3 V3 ...]; the
-  // shuffle puts each lane's U before its V, so that the U and V pairs of the two lanes
+  // Packing the blocks' U and V (each -112..111, so nothing saturates) gives bytes per lane
+  // [U0 V0 U1 V1 U4 V4 U5 V5 U8 V8 U9 V9 U12 V12 U13 V13 | U2 V2 U3 V3 ...]; the xor adds 128.
+  // The shuffle puts each lane's U before its V, so that the U and V pairs of the two lanes
   // interleave into U0-U15 and V0-V15.
-  const __m256i bytes = _mm256_packus_epi16(ChromaOf(top[0], bottom[0]), ChromaOf(top[1], bottom[1]));
+  const __m256i signedBytes = _mm256_packs_epi16(
+      _mm256_packs_epi32(ChromaOf(top[0].low, bottom[0].low), ChromaOf(top[0].high, bottom[0].high)),
+      _mm256_packs_epi32(ChromaOf(top[1].low, bottom[1].low), ChromaOf(top[1].high, bottom[1].high)));
+  const __m256i bytes = _mm256_xor_si256(signedBytes, _mm256_set1_epi8(static_cast<char>(0x80)));
   const __m256i split = _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13,
                                                                     15, 0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11,
                                                                     13, 15));
@@ -163,3 +160,5 @@ void YuyvToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at.v), _mm256_extracti128_si256(ordered, 1));
   });
 }
+
+}  // namespace frameconv

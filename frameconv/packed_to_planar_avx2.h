@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // Reads and writes only the bytes of the whole groups.
 void BgrToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                      int yStride, int uvStride, int width, int height, int flip);
@@ -13,3 +15,5 @@ void BgraToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
                       int yStride, int uvStride, int width, int height, int flip);
 void YuyvToPlanarAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                       int yStride, int uvStride, int width, int height, int flip);
+
+}  // namespace frameconv

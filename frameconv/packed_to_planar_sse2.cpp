@@ -4,6 +4,8 @@
 
 #include "row_pairs.h"
 
+namespace frameconv {
+
 namespace {
 
 // Eight pixels as 16-bit lanes of each colour.
@@ -118,3 +120,5 @@ void YuyvToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
     _mm_storel_epi64(reinterpret_cast<__m128i*>(at.v), _mm_srli_si128(uv, 8));
   });
 }
+
+}  // namespace frameconv

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // Reads and writes only the bytes of the whole groups.
 void BgrToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                      int yStride, int uvStride, int width, int height, int flip);
@@ -14,3 +16,5 @@ void BgraToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
 // YUY2: luma bytes gathered, chroma of the two rows averaged with halves rounded up.
 void YuyvToPlanarSse2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                       int yStride, int uvStride, int width, int height, int flip);
+
+}  // namespace frameconv

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace frameconv {
+
 namespace {
 
 // One padded row pair on the stack: packed rows and planes of kPaddedTailPixels pixels.
@@ -47,3 +49,5 @@ void ConvertTailThroughPaddedRows(const PackedPicture& picture, int first, int c
     }
   });
 }
+
+}  // namespace frameconv

@@ -5,14 +5,10 @@
 
 #include <cstdint>
 
-#include "kernel_types.h"
+#include "frameconv/kernel_types.h"
 #include "row_pairs.h"
 
-// Which side of a packed conversion is read.
-enum class PackedDirection {
-  ToPlanar,    // the packed picture is read, the planes written
-  FromPlanar,  // the planes are read, the packed picture written
-};
+namespace frameconv {
 
 // The widest whole group any form needs and the largest packed pixel.
 constexpr int kPaddedTailPixels = 32;
@@ -22,3 +18,5 @@ constexpr int kMaxPackedPixelBytes = 4;
 // row pair of kPaddedTailPixels pixels; count is even and below kPaddedTailPixels.
 void ConvertTailThroughPaddedRows(const PackedPicture& picture, int first, int count, PackedKernel form,
                                   PackedDirection direction);
+
+}  // namespace frameconv

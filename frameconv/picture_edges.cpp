@@ -6,6 +6,8 @@
 
 #include "resize_geometry.h"
 
+namespace frameconv {
+
 namespace {
 
 uint8_t* Row(uint8_t* plane, int stride, int row) { return plane + static_cast<ptrdiff_t>(row) * stride; }
@@ -66,3 +68,5 @@ void FillChromaRim(const FrameFormat& in, const FrameFormat& out) {
   const imaging::Span needY = ChromaOfLuma(lumaY, chromaHeight);
   for (int p = 1; p <= 2; ++p) FillPlaneRim(out.plane[p], out.stride[p], needX, needY, chromaX, chromaY);
 }
+
+}  // namespace frameconv

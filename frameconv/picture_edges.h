@@ -3,7 +3,9 @@
 // whose source chroma ends half a sample before its luma.
 #pragma once
 
-#include "frame_format.h"
+#include "frameconv/frame_format.h"
+
+namespace frameconv {
 
 // Repeats the luma column and row beside the odd last column and row of a planar picture
 // into them (the chroma planes are whole). Used on work pictures only, so that a later stage
@@ -14,3 +16,5 @@ void RepeatUnpairedLumaEdges(const FrameFormat& planar);
 // whose luma pixels were written but which the chroma resize did not reach takes the value of
 // the nearest chroma sample it wrote.
 void FillChromaRim(const FrameFormat& in, const FrameFormat& out);
+
+}  // namespace frameconv

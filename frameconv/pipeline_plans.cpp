@@ -1,8 +1,10 @@
-#include "pipeline_plans.h"
+#include "frameconv/pipeline_plans.h"
 
 #include <initializer_list>
 
-#include "frame_format.h"
+#include "frameconv/frame_format.h"
+
+namespace frameconv {
 
 Route ChooseRoute(int32_t sourceLayout, int32_t targetLayout) {
   const bool sourcePlanar = IsPlanar420(sourceLayout);
@@ -79,3 +81,5 @@ PipelinePlan PlanFor(PipelineKind kind, Route route, bool flip) {
   }
   return {};
 }
+
+}  // namespace frameconv

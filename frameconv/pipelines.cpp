@@ -3,8 +3,10 @@
 // run and the allocation cannot disagree. Converting a picture never allocates.
 #include <cstring>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "picture_edges.h"
+
+namespace frameconv {
 
 namespace {
 
@@ -90,3 +92,5 @@ void CFrameConverter::ConvertDirect() { RunPlan(); }
 void CFrameConverter::ConvertResize() { RunPlan(); }
 void CFrameConverter::ConvertDeinterlace() { RunPlan(); }
 void CFrameConverter::ConvertDeinterlaceResize() { RunPlan(); }
+
+}  // namespace frameconv

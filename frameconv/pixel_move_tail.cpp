@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+namespace frameconv {
+
 void MoveRowWithPaddedTail(uint8_t* out, const uint8_t* in, int width, GroupedMove groups, int inBytes,
                            int outBytes) {
   if (width <= 0) return;
   int done = groups(out, in, width);
+  if (done >= width) return;
   // The rest, in pieces of at most kMaxMoveRest pixels, each given kPaddedMoveSlack pixels of
   // padding, which is enough for the form to move all of the piece.
   constexpr int kPaddedPixels = kMaxMoveRest + kPaddedMoveSlack;
@@ -20,3 +23,5 @@ void MoveRowWithPaddedTail(uint8_t* out, const uint8_t* in, int width, GroupedMo
     done += piece;
   }
 }
+
+}  // namespace frameconv

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // Moves the leading whole groups of a row of `width` pixels without reading or writing past
 // the row; returns how many pixels it moved (0 for a width of 0 or less). Given a row of at
 // least kPaddedMoveSlack pixels more than some count, it moves at least that count.
@@ -18,3 +20,5 @@ constexpr int kMaxMoveRest = 16;
 // inBytes and outBytes are the bytes of a pixel on either side (at most 4).
 void MoveRowWithPaddedTail(uint8_t* out, const uint8_t* in, int width, GroupedMove groups, int inBytes,
                            int outBytes);
+
+}  // namespace frameconv

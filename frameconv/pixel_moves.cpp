@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace frameconv {
+
 void BgrToBgraRow(uint8_t* out, const uint8_t* in, int width) {
   // Four bytes are read at each pixel (its B, G, R and the next pixel's B), so every pixel but
   // the last moves as one masked word; the last one would read past the row.
@@ -27,3 +29,5 @@ void BgraToBgrRow(uint8_t* out, const uint8_t* in, int width) {
     out[3 * x + 2] = in[4 * x + 2];
   }
 }
+
+}  // namespace frameconv

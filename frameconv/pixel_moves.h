@@ -5,20 +5,24 @@
 
 #include <cstdint>
 
-// One row of `width` pixels; a width of 0 or less writes nothing.
-using BgrToBgraRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
-using BgraToBgrRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
+#include "frameconv/kernel_types.h"
+
+namespace frameconv {
 
 void BgrToBgraRow(uint8_t* out, const uint8_t* in, int width);
 // SSSE3 form: four pixels a step through a byte shuffle; the pixels after the last whole step
 // go through a padded temporary row with the same shuffle (pixel_move_tail.h).
 void BgrToBgraRowSsse3(uint8_t* out, const uint8_t* in, int width);
-// AVX2 form: eight pixels a step, the rest through a padded row with the same form.
+// AVX2 form: a row of at least eight pixels moved whole, eight pixels a step with the stores from
+// out's first 32-byte boundary; shorter rows through a padded row with the same form.
 void BgrToBgraRowAvx2(uint8_t* out, const uint8_t* in, int width);
 
 void BgraToBgrRow(uint8_t* out, const uint8_t* in, int width);
 // SSSE3 form: four pixels a step (each store's last four bytes rewritten by the next step), the
 // rest through a padded row with the same form.
 void BgraToBgrRowSsse3(uint8_t* out, const uint8_t* in, int width);
-// AVX2 form: eight pixels a step, the rest through a padded row with the same form.
+// AVX2 form: a row of at least eight pixels moved whole, eight pixels a step; shorter rows
+// through a padded row with the same form.
 void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width);
+
+}  // namespace frameconv

@@ -6,42 +6,62 @@
 #include "pixel_move_tail.h"
 #include "pixel_moves.h"
 
+namespace frameconv {
+
 namespace {
 
-// Each step loads 16 bytes at pixels x and x + 4 and uses 12 of each; the second load stays
-// inside the row while 3 * x + 28 <= 3 * width, that is while x + 10 <= width.
-int BgrToBgraGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+// Eight pixels: 24 bytes read as two 16-byte halves, the second 8 bytes in (so that no byte
+// past the 24 is read), and spread into 32.
+inline void BgrToBgraEight(uint8_t* out, const uint8_t* in) {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
-                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  auto moveGroup = [&](int x) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x + 12));
-    const __m256i bgr = _mm256_set_m128i(second, first);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), _mm256_shuffle_epi8(bgr, spread));
-  };
-  if (width < 10) return 0;
-  // The first group, then on from the first pixel whose 32 output bytes are aligned: stores that
-  // straddle two cache lines are slow over long rows. The pixels between are moved twice.
-  moveGroup(0);
-  int x = 8;
-  const int misalignment = static_cast<int>(reinterpret_cast<uintptr_t>(out) % 32);
-  if (misalignment != 0 && misalignment % 4 == 0) x = (32 - misalignment) / 4;
-  for (; x + 10 <= width; x += 8) moveGroup(x);
-  return x;
+                                          4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_shuffle_epi8(_mm256_set_m128i(second, first), spread));
 }
 
-// Each step stores 16 bytes at pixels x and x + 4, 12 of each its own; the second store stays
-// inside the row while 3 * x + 28 <= 3 * width, that is while x + 10 <= width.
-int BgraToBgrGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+// Rows of at least eight pixels are moved whole: the first eight, then eight a step from the
+// first pixel at a 32-byte boundary of out (stores that cross a cache line cost twice), and
+// the last eight. Steps overlap, which rewrites the same bytes.
+int BgrToBgraGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+  if (width < 8) return 0;
+  BgrToBgraEight(out, in);
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(out) & 31;
+  int x = misalignment % 4 == 0 && misalignment != 0 ? static_cast<int>(32 - misalignment) / 4 : 8;
+  for (; x + 8 <= width; x += 8) BgrToBgraEight(out + 4 * x, in + 3 * x);
+  if (x < width) BgrToBgraEight(out + 4 * (width - 8), in + 3 * (width - 8));
+  return width;
+}
+
+// The 24 bytes of eight pixels, contiguous in the low 24 bytes of the result: within each
+// 128-bit lane a shuffle gathers the lane's 12 bytes, then a permute closes the gap.
+inline __m256i BgraToBgrEight(const uint8_t* in) {
   const __m256i gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i bgra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bgra, gather), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+}
+
+// Eight pixels stored as exactly their 24 bytes.
+inline void StoreBgrEight(uint8_t* out, __m256i bgr) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bgr));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                   _mm256_castsi256_si128(_mm256_permute4x64_epi64(bgr, _MM_SHUFFLE(3, 3, 2, 1))));
+}
+
+// Rows of at least eight pixels are moved whole: each step stores 32 bytes of which the first
+// 24 are its pixels (the next step rewrites the rest), which stays inside the row while
+// 3 * x + 32 <= 3 * width, that is while x + 11 <= width. The at most ten pixels left go as two
+// steps of exactly 24 bytes, the last one ending at the row's end and overlapping the other.
+int BgraToBgrGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+  if (width < 8) return 0;
   int x = 0;
-  for (; x + 10 <= width; x += 8) {
-    const __m256i bgr = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 4 * x)), gather);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(bgr));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x + 12), _mm256_extracti128_si256(bgr, 1));
-  }
-  return x;
+  for (; x + 11 <= width; x += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * x), BgraToBgrEight(in + 4 * x));
+  const int last = width - 8;
+  if (x < last) StoreBgrEight(out + 3 * x, BgraToBgrEight(in + 4 * x));
+  StoreBgrEight(out + 3 * last, BgraToBgrEight(in + 4 * last));
+  return width;
 }
 
 }  // namespace
@@ -53,3 +73,5 @@ void BgrToBgraRowAvx2(uint8_t* out, const uint8_t* in, int width) {
 void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width) {
   MoveRowWithPaddedTail(out, in, width, BgraToBgrGroupsAvx2, 4, 3);
 }
+
+}  // namespace frameconv

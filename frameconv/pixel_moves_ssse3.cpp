@@ -3,6 +3,8 @@
 #include "pixel_move_tail.h"
 #include "pixel_moves.h"
 
+namespace frameconv {
+
 namespace {
 
 // Each step loads 16 bytes at pixel x and uses the first 12 (four pixels); the load stays
@@ -38,3 +40,5 @@ void BgrToBgraRowSsse3(uint8_t* out, const uint8_t* in, int width) {
 void BgraToBgrRowSsse3(uint8_t* out, const uint8_t* in, int width) {
   MoveRowWithPaddedTail(out, in, width, BgraToBgrGroupsSsse3, 4, 3);
 }
+
+}  // namespace frameconv

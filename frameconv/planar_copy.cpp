@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace frameconv {
+
 namespace {
 
 void CopyPlane(uint8_t* out, int outStride, const uint8_t* in, int inStride, int bytes, int rows, int flip) {
@@ -22,3 +24,5 @@ void PlanarCopyRows(uint8_t* yOut, uint8_t* uOut, uint8_t* vOut, int yOutStride,
   CopyPlane(uOut, uvOutStride, uIn, uvInStride, width / 2, height / 2, flip);
   CopyPlane(vOut, uvOutStride, vIn, uvInStride, width / 2, height / 2, flip);
 }
+
+}  // namespace frameconv

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // height rows of width luma bytes and height / 2 rows of width / 2 bytes of each chroma plane.
 void PlanarCopyRows(uint8_t* yOut, uint8_t* uOut, uint8_t* vOut, int yOutStride, int uvOutStride, uint8_t* yIn,
                     uint8_t* uIn, uint8_t* vIn, int yInStride, int uvInStride, int width, int height, int flip);
+
+}  // namespace frameconv

@@ -5,6 +5,8 @@
 
 #include "row_pairs.h"
 
+namespace frameconv {
+
 namespace {
 
 // Pixels of one row converted per vector step. Columns after the last whole step are left:
@@ -118,3 +120,5 @@ void PlanarToBgraAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,
                       int uvStride, int width, int height, int flip) {
   PlanarToPacked<4>(packed, packedStride, y, u, v, yStride, uvStride, width, height, flip);
 }
+
+}  // namespace frameconv

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // B, G, R pixels; with flip the packed rows are written from the last upwards. Reads and
 // writes only the picture's own bytes.
 void PlanarToBgrAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
@@ -13,3 +15,5 @@ void PlanarToBgrAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, 
 // B, G, R, 0 pixels; otherwise as PlanarToBgrAvx2.
 void PlanarToBgraAvx2(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
                       int yStride, int uvStride, int width, int height, int flip);
+
+}  // namespace frameconv

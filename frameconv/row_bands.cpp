@@ -1,8 +1,11 @@
 // Converting a picture a band of rows at a time, for pipelines whose one stage treats each row
 // on its own: the band is run through the same stage as a picture of its own.
+#include <cstddef>
 #include <utility>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
+
+namespace frameconv {
 
 bool CFrameConverter::ConvertsRowByRow() const {
   if (pipeline != &CFrameConverter::ConvertDirect || plan_.count != 1 || verticalFlip) return false;
@@ -19,7 +22,7 @@ void CFrameConverter::ConvertRows(const uint8_t* rows, int32_t rowStride, int32_
   band.stride[0] = rowStride;
   band.height = rowCount;
   FrameFormat bandTarget = targetFormat;
-  bandTarget.plane[0] = target + static_cast<ptrdiff_t>(firstRow) * targetFormat.stride[0];
+  bandTarget.plane[0] = target + static_cast<std::ptrdiff_t>(firstRow) * targetFormat.stride[0];
   bandTarget.height = rowCount;
   std::swap(sourceFormat, band);
   std::swap(targetFormat, bandTarget);
@@ -27,3 +30,5 @@ void CFrameConverter::ConvertRows(const uint8_t* rows, int32_t rowStride, int32_
   std::swap(sourceFormat, band);
   std::swap(targetFormat, bandTarget);
 }
+
+}  // namespace frameconv

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel_types.h"
+#include "frameconv/kernel_types.h"
+
+namespace frameconv {
 
 // A packed picture and its planes as a packed kernel sees them: `height` rows (even), with
 // flip the packed rows walked from the last upwards.
@@ -69,3 +71,5 @@ int ForEachColumnGroup(const PackedPicture& picture, int width, Step step) {
   });
   return grouped;
 }
+
+}  // namespace frameconv

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "deinterlace.h"
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "ipp_image.h"
 #include "packed_to_planar.h"
 #include "picture_edges.h"
 #include "xvid_kernels.h"
+
+namespace frameconv {
 
 namespace {
 
@@ -161,3 +163,5 @@ void CFrameConverter::DeinterlacePlanar(const FrameFormat& in, const FrameFormat
   else BlendFieldsPlanar(in, out, blendRowKernel);
   endMmxHook();
 }
+
+}  // namespace frameconv

@@ -100,9 +100,9 @@ bool Mpeg2Read::NextSample(IWMSyncReader& reader, ComPtr<INSSBuffer>* sample, ui
   }
 }
 
-bool Mpeg2Read::ReadPicture(IWMSyncReader& reader, IMpeg2VideoDecoder& decoder, CFrameConverter& converter,
+bool Mpeg2Read::ReadPicture(IWMSyncReader& reader, IMpeg2VideoDecoder& decoder, frameconv::CFrameConverter& converter,
                             SAFEARRAY* clientArray) {
-  const FrameFormat& source = converter.sourceFormat;
+  const frameconv::FrameFormat& source = converter.sourceFormat;
   for (;;) {
     while (queue_.empty()) {
       if (streamEnded_) {

@@ -15,7 +15,7 @@
 #include <deque>
 #include <set>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/safe_array_owner.h"
 #include "qovwmv/mpeg2_decoder.h"
@@ -44,7 +44,7 @@ class Mpeg2Read {
   bool Decode(IMpeg2VideoDecoder& decoder, const uint8_t* bytes, size_t length, uint64_t time);
   // The next picture of the stream, at or after the target of the last restart, converted into
   // `clientArray`; false when the stream has no more.
-  bool ReadPicture(IWMSyncReader& reader, IMpeg2VideoDecoder& decoder, CFrameConverter& converter,
+  bool ReadPicture(IWMSyncReader& reader, IMpeg2VideoDecoder& decoder, frameconv::CFrameConverter& converter,
                    SAFEARRAY* clientArray);
 
   // The next sample of the video stream into *sample with its start time; false when none.

@@ -19,8 +19,8 @@ bool PictureSizeFits(int64_t width, int64_t height) {
 
 int64_t PaddedRgb24RowBytes(int64_t width) { return (width * 24 + 31) / 32 * 4; }
 
-uint64_t ArrayPictureBytes(const CFrameConverter& converter) {
-  const FrameFormat& target = converter.targetFormat;
+uint64_t ArrayPictureBytes(const frameconv::CFrameConverter& converter) {
+  const frameconv::FrameFormat& target = converter.targetFormat;
   return static_cast<uint64_t>(BytesPerPixel(target)) * NonNegative(target.width) * NonNegative(target.height);
 }
 
@@ -45,8 +45,8 @@ void CopyPicture(const SAFEARRAY* from, SAFEARRAY* to, uint64_t pictureBytes) {
   std::memcpy(to->pvData, from->pvData, pictureBytes);
 }
 
-qovcom::SafeArrayOwner NewPictureArray(const CFrameConverter& converter) {
-  const FrameFormat& target = converter.targetFormat;
+qovcom::SafeArrayOwner NewPictureArray(const frameconv::CFrameConverter& converter) {
+  const frameconv::FrameFormat& target = converter.targetFormat;
   const SAFEARRAYBOUND bounds[3] = {
       {static_cast<ULONG>(BytesPerPixel(target)), 0},
       {NonNegative(target.width), 0},

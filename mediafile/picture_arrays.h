@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "qovcom/oleauto.h"
 #include "qovcom/safe_array_owner.h"
 
@@ -19,7 +19,7 @@ int64_t PaddedRgb24RowBytes(int64_t width);
 
 // Bytes of one array picture: bytes per pixel of the converter's target × width × height,
 // negative sizes counting as 0.
-uint64_t ArrayPictureBytes(const CFrameConverter& converter);
+uint64_t ArrayPictureBytes(const frameconv::CFrameConverter& converter);
 // Bytes the data of a SAFEARRAY holds; 0 for null or an array without data.
 uint64_t ArrayByteCount(const SAFEARRAY* array);
 // True when `array` can take one array picture: a byte array whose data holds at least its bytes.
@@ -28,6 +28,6 @@ bool CanHoldPicture(const SAFEARRAY* array, uint64_t pictureBytes);
 void CopyPicture(const SAFEARRAY* from, SAFEARRAY* to, uint64_t pictureBytes);
 // A new picture array the size of the converter's target (a negative size counts as 0); empty
 // when it cannot be made.
-qovcom::SafeArrayOwner NewPictureArray(const CFrameConverter& converter);
+qovcom::SafeArrayOwner NewPictureArray(const frameconv::CFrameConverter& converter);
 
 }  // namespace qovwmv

@@ -14,26 +14,26 @@ namespace {
 // Hands each band of a decoded picture's rows to the converter, into the target picture.
 class ConverterBands final : public wmf::PictureBandReader {
  public:
-  ConverterBands(CFrameConverter& converter, uint8_t* target) : converter_(converter), target_(target) {}
+  ConverterBands(frameconv::CFrameConverter& converter, uint8_t* target) : converter_(converter), target_(target) {}
   void Read(const uint8_t* rows, size_t stride, int32_t firstRow, int32_t rowCount) override {
     converter_.ConvertRows(rows, static_cast<int32_t>(stride), firstRow, rowCount, target_);
   }
 
  private:
-  CFrameConverter& converter_;
+  frameconv::CFrameConverter& converter_;
   uint8_t* target_;
 };
 
 // The bands of the sample's picture when the converter can take them for the whole picture
 // the sample's bytes would give: the same rows, the same size, the same row length. Null
 // otherwise.
-ComPtr<IPictureBands> BandsFor(const CFrameConverter& converter, INSSBuffer* sample) {
+ComPtr<IPictureBands> BandsFor(const frameconv::CFrameConverter& converter, INSSBuffer* sample) {
   ComPtr<IPictureBands> bands;
   if (!converter.ConvertsRowByRow() ||
       FAILED(sample->QueryInterface(IID_IPictureBands, reinterpret_cast<void**>(bands.ReleaseAndGetAddressOf()))))
     return nullptr;
   int32_t width = 0, height = 0;
-  const FrameFormat& source = converter.sourceFormat;
+  const frameconv::FrameFormat& source = converter.sourceFormat;
   if (FAILED(bands->GetPictureSize(&width, &height)) || width != source.width || height != source.height ||
       static_cast<uint32_t>(source.stride[0]) != wmf::Rgb24Stride(static_cast<uint32_t>(width)))
     return nullptr;
@@ -42,7 +42,7 @@ ComPtr<IPictureBands> BandsFor(const CFrameConverter& converter, INSSBuffer* sam
 
 // Converts the picture of a sample into `target`; false when the sample is shorter than a file
 // picture (the converter would read past it) or the target cannot take an array picture.
-bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
+bool ConvertSample(frameconv::CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
   BYTE* bytes = nullptr;
   DWORD length = 0;
   // A decoded picture goes into the target a band at a time: its 24-bit rows never leave the cache.
@@ -68,14 +68,14 @@ bool ConvertSample(CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* ta
 
 }  // namespace
 
-bool VideoRead::CreateFrameArrays(const CFrameConverter& converter) {
+bool VideoRead::CreateFrameArrays(const frameconv::CFrameConverter& converter) {
   frames_ = FrameArrays{NewPictureArray(converter), NewPictureArray(converter), NewPictureArray(converter), nullptr};
   if (frames_.lastFrame && frames_.decodedFrame && frames_.repeatCache) return true;
   frames_ = FrameArrays{};
   return false;
 }
 
-void VideoRead::KeepHeldPicture(CFrameConverter& converter) {
+void VideoRead::KeepHeldPicture(frameconv::CFrameConverter& converter) {
   const ComPtr<INSSBuffer> sample = std::move(frames_.lastFrameSample);
   if (!sample) return;
   // The sample was converted once already, so this conversion succeeds as that one did; its
@@ -133,7 +133,7 @@ ComPtr<INSSBuffer> VideoRead::NextDueSample(IWMSyncReader& reader, HeldSample* t
   }
 }
 
-bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray) {
+bool VideoRead::ReadNextFrame(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray) {
   const uint64_t pictureBytes = ArrayPictureBytes(converter);
 
   // One source picture's worth of the held picture, at most once per read.
@@ -188,7 +188,7 @@ bool VideoRead::ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter,
   return true;
 }
 
-bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray,
                                    const Mpeg2Source* mpeg2) {
   if (!mpeg2 || !mpeg2->read.ReadPicture(reader, mpeg2->decoder, converter, clientArray)) return false;
   seekFrame_ = -1;
@@ -198,7 +198,7 @@ bool VideoRead::ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& conve
   return true;
 }
 
-bool VideoRead::ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+bool VideoRead::ReadPicture(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray,
                             double arrayFrameRate, const Mpeg2Source* mpeg2) {
   const uint64_t pictureBytes = ArrayPictureBytes(converter);
   auto read = [&]() {

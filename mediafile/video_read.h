@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "mpeg2_read.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/safe_array_owner.h"
@@ -97,25 +97,25 @@ class VideoRead {
   // Writes lastFrame from the sample it stands for, if it is not written yet. Called before any
   // of the converter's settings change, so that the held picture keeps the bytes it was
   // delivered with.
-  void KeepHeldPicture(CFrameConverter& converter);
+  void KeepHeldPicture(frameconv::CFrameConverter& converter);
 
   // The three frame arrays anew, the size of the converter's target; false (none left) when
   // one cannot be made.
-  bool CreateFrameArrays(const CFrameConverter& converter);
+  bool CreateFrameArrays(const frameconv::CFrameConverter& converter);
 
   // One array picture into `clientArray` (checked by the caller to hold one), adapting the
   // file's rate to `arrayFrameRate`; true when a picture stands in it. MPEG-2 pictures come
   // from `mpeg2` (none without it).
-  bool ReadPicture(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray, double arrayFrameRate,
+  bool ReadPicture(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray, double arrayFrameRate,
                    const Mpeg2Source* mpeg2 = nullptr);
 
  private:
   // Takes the next due picture into the client's array with sample-and-hold: true when a
   // picture stands in it or the held picture was already delivered in this read, false when no
   // sample could be had.
-  bool ReadNextFrame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray);
+  bool ReadNextFrame(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray);
   // The MPEG-2 form of ReadNextFrame: the next picture of the stream, each once.
-  bool ReadNextMpeg2Frame(IWMSyncReader& reader, CFrameConverter& converter, SAFEARRAY* clientArray,
+  bool ReadNextMpeg2Frame(IWMSyncReader& reader, frameconv::CFrameConverter& converter, SAFEARRAY* clientArray,
                           const Mpeg2Source* mpeg2);
   // The next sample of the video stream that has not ended by the current time; null when
   // none can be had.

@@ -45,7 +45,7 @@ HRESULT CWMVFile::FinalConstruct() {
     if (FAILED(lastResult)) return ReportError(ErrorCode::kUnexpected);
 
     codecCatalog = std::make_unique<CodecCatalog>();
-    frameConverter = std::make_unique<CFrameConverter>();
+    frameConverter = std::make_unique<frameconv::CFrameConverter>();
     frameConverter->autoStrides = false;
 
     videoCodecName = NewString(u"Windows Media Video 9");

@@ -25,7 +25,7 @@
 #include "codec_catalog.h"
 #include "connection_point.h"
 #include "error_table.h"
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "qovcom/bstr_owner.h"
 #include "qovcom/com_ptr.h"
 #include "qovcom/errorinfo.h"
@@ -335,7 +335,7 @@ class CWMVFile : public qovcom::DualObject<IWMVFile, &IID_IWMVFile>, public ISup
   ComPtr<IWMProfileManager> profileManager;
   ComPtr<IWMProfile> wmProfile;               // while a profile is selected or built
   ComPtr<IMpeg2VideoDecoder> mpeg2Decoder;    // from the first MPEG-2 video file on
-  std::unique_ptr<CFrameConverter> frameConverter;  // automatic strides off
+  std::unique_ptr<frameconv::CFrameConverter> frameConverter;  // automatic strides off
   std::unique_ptr<CodecCatalog> codecCatalog;
 
   // ---- The file, the client's formats and the settings ----

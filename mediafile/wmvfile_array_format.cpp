@@ -27,11 +27,11 @@ HRESULT CWMVFile::SetVideoArrayFormat(LONG Width, LONG Height, double frameRate)
     // A picture no array can hold, or a rate that gives no picture times.
     if (Width <= 0 || Height <= 0 || !PictureSizeFits(Width, Height) || !ArrayRateUsable(frameRate))
       return ReportError(ErrorCode::kInvalidArgument);
-    CFrameConverter& converter = *frameConverter;
+    frameconv::CFrameConverter& converter = *frameConverter;
 
     if (Reading()) {
       // The new arrays first: when one cannot be made, the old format stays whole.
-      const FrameFormat previous = converter.targetFormat;
+      const frameconv::FrameFormat previous = converter.targetFormat;
       converter.targetFormat.width = Width;
       converter.targetFormat.height = Height;
       SetDefaultStrides(converter.targetFormat);

@@ -72,8 +72,8 @@ HRESULT CWMVFile::CreateFile(BSTR fileName) {
 }
 
 void CWMVFile::SetUpWritingConverter() {
-  CFrameConverter& converter = *frameConverter;
-  FrameFormat& source = converter.sourceFormat;
+  frameconv::CFrameConverter& converter = *frameConverter;
+  frameconv::FrameFormat& source = converter.sourceFormat;
   source.colorSpace = picture.arrayColorSpace;
   source.aspectX = picture.file.arrayAspectRatioX;
   source.aspectY = picture.file.arrayAspectRatioY;
@@ -84,7 +84,7 @@ void CWMVFile::SetUpWritingConverter() {
   SetDefaultStrides(source);
 
   picture.colorSpace = kWriterPictureSpace;
-  FrameFormat& target = converter.targetFormat;
+  frameconv::FrameFormat& target = converter.targetFormat;
   target.colorSpace = kWriterPictureSpace;
   target.aspectX = picture.file.aspectRatioX;
   target.aspectY = picture.file.aspectRatioY;

@@ -35,12 +35,12 @@ HRESULT CWMVFile::GetAdditionalParam(BSTR ParamName, VARIANT* ParamValue) {
 }
 
 HRESULT CWMVFile::ApplyPictureSetting(PictureEffect effect) {
-  CFrameConverter& converter = *frameConverter;
+  frameconv::CFrameConverter& converter = *frameConverter;
   // The held picture keeps the bytes it was delivered with.
   if (Reading()) videoRead.KeepHeldPicture(converter);
   const bool fileOpen = state != kFileClosed;
-  FrameFormat& fileSide = state == kFileWriting ? converter.targetFormat : converter.sourceFormat;
-  FrameFormat& arraySide = state == kFileWriting ? converter.sourceFormat : converter.targetFormat;
+  frameconv::FrameFormat& fileSide = state == kFileWriting ? converter.targetFormat : converter.sourceFormat;
+  frameconv::FrameFormat& arraySide = state == kFileWriting ? converter.sourceFormat : converter.targetFormat;
   switch (effect) {
     case PictureEffect::kNone: return S_OK;
     case PictureEffect::kArrayColorSpace:

@@ -21,7 +21,7 @@ namespace {
 // The bottom-up 24-bit BGR pictures of the reader's uncompressed video output.
 constexpr int32_t kReaderPictureSpace = static_cast<int32_t>(0x80000200);
 // Top-down I420, the pictures of the MPEG-2 decoder.
-constexpr int32_t kDecoderPictureSpace = ColorSpace::I420;
+constexpr int32_t kDecoderPictureSpace = frameconv::ColorSpace::I420;
 // The format tag given to an audio stream whose format carries none.
 constexpr WORD kUntaggedAudioFormatTag = 0x92;
 
@@ -315,8 +315,8 @@ HRESULT CWMVFile::OpenVideoStream(uint64_t duration) {
 }
 
 void CWMVFile::SetUpReadingConverter() {
-  CFrameConverter& converter = *frameConverter;
-  FrameFormat& source = converter.sourceFormat;
+  frameconv::CFrameConverter& converter = *frameConverter;
+  frameconv::FrameFormat& source = converter.sourceFormat;
   const int32_t width = file.sourceVideoHeader.biWidth;
   if (file.isMpeg2Video) {
     picture.colorSpace = kDecoderPictureSpace;
@@ -337,7 +337,7 @@ void CWMVFile::SetUpReadingConverter() {
   converter.deinterlace = picture.file.deinterlaceEnabled != VARIANT_FALSE;
   converter.deinterlaceMethod = picture.deinterlaceMethod;
 
-  FrameFormat& target = converter.targetFormat;
+  frameconv::FrameFormat& target = converter.targetFormat;
   target.colorSpace = picture.arrayColorSpace;
   target.aspectX = picture.file.arrayAspectRatioX;
   target.aspectY = picture.file.arrayAspectRatioY;

@@ -94,8 +94,8 @@ HRESULT CWMVFile::WriteVideo(SAFEARRAY** pVideo) {
     if (width <= 0 || height <= 0 || !PictureSizeFits(width, height)) return ReportError(ErrorCode::kInvalidArgument);
 
     // The array must hold the W × H picture the converter reads in the array colour space.
-    CFrameConverter& converter = *frameConverter;
-    FrameFormat needed = converter.sourceFormat;
+    frameconv::CFrameConverter& converter = *frameConverter;
+    frameconv::FrameFormat needed = converter.sourceFormat;
     needed.width = static_cast<int32_t>(width);
     needed.height = static_cast<int32_t>(height);
     SetDefaultStrides(needed);

@@ -50,7 +50,7 @@ void BgraToBgrPlain(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t
 void BgrToBgraPlain(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t srcStride, int32_t width,
                     int32_t height) {
   ForEachRow(dst, dstStride, src, srcStride, height,
-             [&](uint8_t* out, const uint8_t* in, int32_t) { BgrToBgraRow(out, in, width); });
+             [&](uint8_t* out, const uint8_t* in, int32_t) { frameconv::BgrToBgraRow(out, in, width); });
 }
 
 void BgraToRgb555Plain(uint8_t* dst, int32_t dstStride, const uint8_t* src, int32_t srcStride,

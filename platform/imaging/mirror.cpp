@@ -4,11 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "colour_merge.h"
+#include "colour_merge_rows.h"
 #include "ipp_image.h"
 
 namespace {
@@ -37,25 +34,19 @@ void CopyRow3(const uint8_t* src, uint8_t* dst, int width, bool reverse) {
   }
 }
 
-// One row of four-byte pixels; the destination keeps its fourth bytes (32-bit masked merge).
-void MergeRow4(const uint8_t* src, uint8_t* dst, int width, bool reverse) {
-  int x = 0;
-#if defined(__SSE2__)
-  // Rows in order: four pixels a step, merged through the same mask.
-  if (!reverse) {
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
-    for (; x + 4 <= width; x += 4) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * static_cast<ptrdiff_t>(x)));
-      __m128i* out = reinterpret_cast<__m128i*>(dst + 4 * static_cast<ptrdiff_t>(x));
-      _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(pixels, colour), _mm_andnot_si128(colour, _mm_loadu_si128(out))));
+// Rows of four-byte pixels; the destination keeps its fourth bytes (32-bit masked merge). Rows
+// in order go through the row form chosen for the processor once per picture.
+struct MergeRow4 {
+  imaging::MergeColourRowKernel inOrder = imaging::SelectedMergeColourRow();
+  void operator()(const uint8_t* src, uint8_t* dst, int width, bool reverse) const {
+    if (!reverse) {
+      inOrder(src, dst, width);
+      return;
     }
+    for (int x = 0; x < width; ++x)
+      imaging::MergeColourBytes(src + 4 * static_cast<ptrdiff_t>(width - 1 - x), dst + 4 * static_cast<ptrdiff_t>(x));
   }
-#endif
-  for (; x < width; ++x) {
-    imaging::MergeColourBytes(src + 4 * static_cast<ptrdiff_t>(reverse ? width - 1 - x : x),
-                              dst + 4 * static_cast<ptrdiff_t>(x));
-  }
-}
+};
 
 template <typename RowFunction>
 IppStatus Mirror(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAxis flip,
@@ -81,5 +72,5 @@ IppStatus ippiMirror_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dst
 
 IppStatus ippiMirror_8u_AC4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
                              IppiAxis flip) {
-  return Mirror(pSrc, srcStep, pDst, dstStep, roiSize, flip, 4, MergeRow4);
+  return Mirror(pSrc, srcStep, pDst, dstStep, roiSize, flip, 4, MergeRow4{});
 }

@@ -1,4 +1,4 @@
-#include "color_kernel_table.h"
+#include "frameconv/color_kernel_table.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,10 +17,14 @@
 #include "packed_to_planar.h"
 #include "packed_to_planar_avx2.h"
 #include "packed_to_planar_sse2.h"
+#include "padded_tail.h"
+#include "pixel_moves.h"
 #include "planar_copy.h"
 #include "planar_to_packed_avx2.h"
 #include "test_seed.h"
 #include "xvid_kernels.h"
+
+using namespace frameconv;
 
 namespace {
 

@@ -10,9 +10,11 @@
 
 #include "cpu_features.h"
 #include "converter_sides.h"
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "guarded_buffer.h"
 #include "test_seed.h"
+
+using namespace frameconv;
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
+
+using namespace frameconv;
 
 namespace {
 

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "converter_sides.h"
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "guarded_buffer.h"
 #include "test_seed.h"
 #include "xvid_kernels.h"
+
+using namespace frameconv;
 
 namespace {
 

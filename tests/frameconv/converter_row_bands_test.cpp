@@ -8,11 +8,13 @@
 #include <random>
 
 #include "converter_sides.h"
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "guarded_buffer.h"
 #include "test_seed.h"
 
 namespace {
+
+using namespace frameconv;
 
 constexpr int32_t kUp = BottomUpFlag;
 

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 
 struct Side {
   int32_t code, width, height;
 };
 
-inline void SetSides(CFrameConverter& c, Side source, Side target) {
+inline void SetSides(frameconv::CFrameConverter& c, Side source, Side target) {
   c.sourceFormat.colorSpace = source.code;
   c.sourceFormat.width = source.width;
   c.sourceFormat.height = source.height;

@@ -19,6 +19,8 @@
 #include "guarded_buffer.h"
 #include "test_seed.h"
 
+using namespace frameconv;
+
 namespace {
 
 using Rows = std::vector<std::vector<uint8_t>>;

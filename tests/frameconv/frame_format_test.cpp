@@ -1,6 +1,8 @@
-#include "frame_format.h"
+#include "frameconv/frame_format.h"
 
 #include <gtest/gtest.h>
+
+using namespace frameconv;
 
 namespace {
 

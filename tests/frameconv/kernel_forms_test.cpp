@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "color_kernel_table.h"
+#include "frameconv/color_kernel_table.h"
+#include "colour_merge_rows.h"
 #include "cpu_features.h"
 #include "cubic_kernels.h"
 #include "guarded_buffer.h"
@@ -21,6 +22,8 @@
 #include "linear_kernels.h"
 #include "test_seed.h"
 #include "xvid_kernels.h"
+
+using namespace frameconv;
 
 namespace {
 
@@ -258,6 +261,33 @@ TEST(KernelForms, PixelMovesMatchTheirReference) {
   std::mt19937 rng(TestSeed());
   ExpectMovesMatch(frameconv::BgrToBgraFamily(), 3, 4, rng);
   ExpectMovesMatch(frameconv::BgraToBgrFamily(), 4, 3, rng);
+}
+
+// ---------------------------------------------------------------------------------------
+// The four-channel mirror's rows, put over destinations whose fourth bytes stay. Destination
+// starts at every offset within a 32-byte group, so that the vector forms' first pixels before
+// a boundary are run at every length.
+
+TEST(KernelForms, ColourMergeRowsMatchTheirReference) {
+  std::mt19937 rng(TestSeed());
+  const KernelFamily<imaging::MergeColourRowKernel>& family = imaging::MergeColourRowFamily();
+  std::vector<int> widths;
+  for (int width = 0; width <= 67; ++width) widths.push_back(width);
+  widths.push_back(301);
+  for (const auto& entry : family.forms) {
+    if (!RunsHere(entry.requiredFeatures)) continue;
+    for (int width : widths) {
+      for (int offset = 0; offset < 32; ++offset) {
+        SCOPED_TRACE(testing::Message() << entry.name << ": width " << width << " offset " << offset);
+        Rows in(1, 4 * width, 4 * width, (offset * 7) % 32, rng);
+        Rows out(1, 4 * width, 4 * width, offset, rng), expected(1, 4 * width, 4 * width, offset, rng);
+        expected.CopyFrom(out);
+        entry.form(in.start, out.start, width);
+        family.reference(in.start, expected.start, width);
+        ASSERT_TRUE(out.buffer.Equals(expected.buffer));
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

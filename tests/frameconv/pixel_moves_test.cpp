@@ -8,6 +8,8 @@
 #include "pixel_moves.h"
 #include "test_seed.h"
 
+using namespace frameconv;
+
 namespace {
 
 const int kWidths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 63, 64, 65, 321, 1280};

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame_converter.h"
+#include "frameconv/frame_converter.h"
 #include "qovwmv/audio_converter.h"
 #include "qovwmv/mpeg2_decoder.h"
 #include "wmf_profile_manager.h"
@@ -164,7 +164,7 @@ class FakeProfile final : public Recorded<IWMProfile> {
 };
 
 // A frame converter that logs its destruction.
-class RecordingConverter final : public CFrameConverter {
+class RecordingConverter final : public frameconv::CFrameConverter {
  public:
   explicit RecordingConverter(ReleaseLog* log) : log_(log) {}
   ~RecordingConverter() override { log_->push_back("frameConverter"); }

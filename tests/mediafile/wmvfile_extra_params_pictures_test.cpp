@@ -158,7 +158,7 @@ TEST_P(ArrayColorSpaceTest, NextPicturesComeInTheNewColourSpace) {
   const size_t luma = static_cast<size_t>(kWidth) * kHeight, chroma = luma / 4;
   std::vector<std::string> swapped = references;
   for (std::string& picture : swapped) picture = picture.substr(0, luma) + picture.substr(luma + chroma) + picture.substr(luma, chroma);
-  const bool vFirst = LayoutCode(c.code) == ColorSpace::YV12;
+  const bool vFirst = frameconv::LayoutCode(c.code) == frameconv::ColorSpace::YV12;
   for (const std::string& picture : delivered) {
     ASSERT_EQ(picture.size(), luma * 2);
     const std::string planes = picture.substr(0, luma + 2 * chroma);

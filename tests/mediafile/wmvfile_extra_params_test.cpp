@@ -391,7 +391,7 @@ VARIANT Integer(LONG number) {
 // While writing, the file side is the converter's target and the array side its source: each
 // picture key lands on its side (the writer's own tests see its pictures once writing exists).
 TEST_F(ExtraParamsDirectTest, WhileWritingTheArraySideIsTheConvertersSource) {
-  CFrameConverter& converter = *in().frameConverter;
+  frameconv::CFrameConverter& converter = *in().frameConverter;
   converter.sourceFormat.width = converter.targetFormat.width = 64;
   converter.sourceFormat.height = converter.targetFormat.height = 48;
   in().state = qovwmv::kFileWriting;

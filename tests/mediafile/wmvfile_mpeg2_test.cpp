@@ -49,7 +49,7 @@ class Mpeg2Test : public WMVFileReadTest, public ::testing::WithParamInterface<i
     ASSERT_FALSE(path.empty()) << "ffmpeg could not make the file";
     path_ = path;
     ASSERT_EQ(OpenPath(file_.Get(), path), S_OK);
-    CFrameConverter& converter = *in().frameConverter;
+    frameconv::CFrameConverter& converter = *in().frameConverter;
     in().picture.arrayColorSpace = kI420;
     converter.targetFormat.colorSpace = kI420;
     converter.deinterlace = false;

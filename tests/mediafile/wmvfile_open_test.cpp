@@ -62,7 +62,7 @@ TEST_F(WMVFileOpenTest, OpeningAPlainFileSetsUpStreamsConverterAndFrameArrays) {
   EXPECT_EQ(in().picture.colorSpace, static_cast<int32_t>(0x80000200));
 
   // File side: bottom-up BGR with rows padded to 4 bytes; array side: default strides.
-  const CFrameConverter& converter = *in().frameConverter;
+  const frameconv::CFrameConverter& converter = *in().frameConverter;
   EXPECT_FALSE(converter.autoStrides);
   EXPECT_EQ(converter.sourceFormat.colorSpace, static_cast<int32_t>(0x80000200));
   EXPECT_EQ(converter.sourceFormat.stride[0], 524);  // 174 × 3 = 522, padded
@@ -264,7 +264,7 @@ TEST_F(WMVFileOpenTest, AnMpeg2VideoFileIsDecodedThroughTheDecoderAndDeinterlace
   EXPECT_EQ(in().picture.file.aspectRatioExist, VARIANT_TRUE);
   EXPECT_GT(in().picture.file.aspectRatioX, 0);
   EXPECT_GT(in().picture.file.aspectRatioY, 0);
-  const FrameFormat& source = in().frameConverter->sourceFormat;
+  const frameconv::FrameFormat& source = in().frameConverter->sourceFormat;
   EXPECT_EQ(source.colorSpace, 2);
   EXPECT_EQ(source.stride[0], 176);
   EXPECT_EQ(source.stride[1], 88);

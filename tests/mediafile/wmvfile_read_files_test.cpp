@@ -95,7 +95,7 @@ class ReadFilesTest : public WMVFileReadTest {
     in().arrays.width = width;
     in().arrays.height = height;
     in().arrays.frameRate = rate;
-    CFrameConverter& converter = *in().frameConverter;
+    frameconv::CFrameConverter& converter = *in().frameConverter;
     converter.targetFormat.colorSpace = colorSpace;
     converter.targetFormat.width = width;
     converter.targetFormat.height = height;

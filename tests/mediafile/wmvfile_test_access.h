@@ -17,7 +17,7 @@ struct WMVFileInternals {
   ComPtr<IWMProfileManager>& profileManager;
   ComPtr<IWMProfile>& wmProfile;
   ComPtr<IMpeg2VideoDecoder>& mpeg2Decoder;
-  std::unique_ptr<CFrameConverter>& frameConverter;
+  std::unique_ptr<frameconv::CFrameConverter>& frameConverter;
   std::unique_ptr<CodecCatalog>& codecCatalog;
   FileDescription& file;
   ArrayFormat& arrays;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // A packed conversion, either direction: packed picture <-> planar 4:2:0 planes.
 // With flip the packed picture is walked from its last row upwards.
 using PackedKernel = void (*)(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u, uint8_t* v,
@@ -21,8 +23,21 @@ using RowKernel = void (*)(uint8_t* out, const uint8_t* in, int groups, int inSt
 // Ends the CPU's MMX state after a kernel, or does nothing.
 using EndMmxFunction = void (*)();
 
+// Which side of a packed conversion is read.
+enum class PackedDirection {
+  ToPlanar,    // the packed picture is read, the planes written
+  FromPlanar,  // the planes are read, the packed picture written
+};
+
+// The pixel moves between 24 and 32 bits: one row of `width` pixels; a width of 0 or less
+// writes nothing.
+using BgrToBgraRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
+using BgraToBgrRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
+
 // One slot of the kernel table: slot 39 holds a planar copy, the others packed conversions.
 union KernelSlot {
   PackedKernel packed;
   PlanarCopyKernel planarCopy;
 };
+
+}  // namespace frameconv

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+namespace frameconv {
+
 // Which pair of layouts is converted.
 enum class Route {
   Unsupported,
@@ -53,3 +55,5 @@ PipelinePlan PlanFor(PipelineKind kind, Route route, bool flip);
 
 // True for the stages whose output has the target's layout and orientation.
 bool StageTakesTargetCode(Stage stage);
+
+}  // namespace frameconv

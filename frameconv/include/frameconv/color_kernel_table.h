@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "kernel_types.h"
-#include "padded_tail.h"
-#include "pixel_moves.h"
+#include "frameconv/kernel_types.h"
+
+namespace frameconv {
 
 // Positions in kernelSlots (xvidcore's order of its conversions). Slots 8 and 27 (index 7
 // and 26) stay empty.
@@ -71,3 +71,5 @@ class CColorKernelTable {
  private:
   void FillPlainForms();
 };
+
+}  // namespace frameconv

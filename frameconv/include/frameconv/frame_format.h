@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace frameconv {
+
 // Layout codes: one bit each, the values of xvidcore's colour-space flags.
 namespace ColorSpace {
 constexpr int32_t I420 = 2;      // planar 4:2:0, Y then U then V
@@ -68,3 +70,5 @@ bool AllocateWorkBuffer(FrameFormat& work, const FrameFormat& pattern, int32_t c
 
 // Returns the buffer at plane[0] to the heap and clears plane[0] only.
 void FreeWorkBuffer(FrameFormat& work);
+
+}  // namespace frameconv

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 
-#include "color_kernel_table.h"
-#include "frame_format.h"
-#include "pipeline_plans.h"
+#include "frameconv/color_kernel_table.h"
+#include "frameconv/frame_format.h"
+#include "frameconv/pipeline_plans.h"
+
+namespace frameconv {
 
 class CFrameConverter : public CColorKernelTable {
  public:
@@ -98,3 +100,5 @@ class CFrameConverter : public CColorKernelTable {
 
   PipelinePlan plan_;  // the stages of the chosen pipeline for the pair of layouts
 };
+
+}  // namespace frameconv
