@@ -21,6 +21,7 @@
 #include "cpu_features.h"
 #include "kernel_families.h"
 #include "xvid_kernels.h"
+#include "ratio_reporter.h"
 
 using namespace frameconv;
 
@@ -133,30 +134,6 @@ void RunLibyuvPlanarCopy(benchmark::State& state, Size s) {
     benchmark::ClobberMemory();
   }
 }
-
-// Collects each benchmark's time (the median with repetitions) for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians_[name] = run.GetAdjustedRealTime();
-      else if (run.run_type == Run::RT_Iteration && !medians_.count(name))
-        times_[name] = run.GetAdjustedRealTime();
-    }
-  }
-  double Time(const std::string& name) const {
-    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
-    auto it = times_.find(name);
-    return it == times_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> times_;
-  std::map<std::string, double> medians_;
-};
 
 // Built by appending: GCC 12 warns falsely on "/" + std::to_string(...).
 std::string SizeTag(Size s) {
