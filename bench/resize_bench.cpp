@@ -19,6 +19,7 @@
 #include "cubic_kernels.h"
 #include "ipp_image.h"
 #include "linear_kernels.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -114,47 +115,25 @@ BENCHMARK(BM_OursNearestBgra)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursCubicBgra)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursSuperBgra)->Unit(benchmark::kMicrosecond);
 
-// Prints as the console does and keeps each benchmark's real time per iteration: the median
-// when repetitions are asked for (--benchmark_repetitions=N), else the single run's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const std::string name = run.run_name.str();
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        times_[name] = run.GetAdjustedRealTime();
-        medians_[name] = true;
-      } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
-        times_[name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  void PrintSetRatios(const std::vector<std::string>& sets) const {
-    const auto libyuv = times_.find("BM_LibyuvBilinearBgra");
-    if (libyuv == times_.end()) return;
-    for (const std::string& set : sets) {
-      const auto time = times_.find(set);
-      if (time != times_.end()) std::printf("%s / libyuv bilinear: %.2f\n", set.c_str(), time->second / libyuv->second);
-    }
-  }
-  void PrintRatios() const {
-    const auto ours = times_.find("BM_OursLinearBgra");
-    const auto libyuv = times_.find("BM_LibyuvBilinearBgra");
-    const auto memcpyTime = times_.find("BM_MemcpyBgraFrame");
-    std::printf("linear kernels: %s\n", imaging::SelectedLinearKernels().name);
-    if (ours == times_.end()) return;
-    if (libyuv != times_.end()) std::printf("ours / libyuv bilinear: %.2f\n", ours->second / libyuv->second);
-    if (memcpyTime != times_.end()) std::printf("ours / memcpy of a frame: %.2f\n", ours->second / memcpyTime->second);
-    if (libyuv != times_.end() && memcpyTime != times_.end()) {
-      std::printf("libyuv / memcpy of a frame: %.2f\n", libyuv->second / memcpyTime->second);
-    }
-  }
+// The ratio of each kernel set's time to libyuv's bilinear resize.
+void PrintSetRatios(const RatioReporter& reporter, const std::vector<std::string>& sets) {
+  const double libyuv = reporter.Time("BM_LibyuvBilinearBgra");
+  if (libyuv == 0) return;
+  for (const std::string& set : sets)
+    if (const double time = reporter.Time(set); time != 0)
+      std::printf("%s / libyuv bilinear: %.2f\n", set.c_str(), time / libyuv);
+}
 
- private:
-  std::map<std::string, double> times_;
-  std::map<std::string, bool> medians_;
-};
+void PrintRatios(const RatioReporter& reporter) {
+  const double ours = reporter.Time("BM_OursLinearBgra");
+  const double libyuv = reporter.Time("BM_LibyuvBilinearBgra");
+  const double memcpyTime = reporter.Time("BM_MemcpyBgraFrame");
+  std::printf("linear kernels: %s\n", imaging::SelectedLinearKernels().name);
+  if (ours == 0) return;
+  if (libyuv != 0) std::printf("ours / libyuv bilinear: %.2f\n", ours / libyuv);
+  if (memcpyTime != 0) std::printf("ours / memcpy of a frame: %.2f\n", ours / memcpyTime);
+  if (libyuv != 0 && memcpyTime != 0) std::printf("libyuv / memcpy of a frame: %.2f\n", libyuv / memcpyTime);
+}
 
 }  // namespace
 
@@ -165,8 +144,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  reporter.PrintSetRatios(sets);
+  PrintRatios(reporter);
+  PrintSetRatios(reporter, sets);
   benchmark::Shutdown();
   return 0;
 }
