@@ -43,26 +43,24 @@ ComPtr<IPictureBands> BandsFor(const frameconv::CFrameConverter& converter, INSS
 // Converts the picture of a sample into `target`; false when the sample is shorter than a file
 // picture (the converter would read past it) or the target cannot take an array picture.
 bool ConvertSample(frameconv::CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
+  // A decoded picture goes into the target a band at a time: its 24-bit rows never leave the
+  // cache, and its bytes are never made.
+  const ComPtr<IPictureBands> bands = BandsFor(converter, sample);
   BYTE* bytes = nullptr;
   DWORD length = 0;
-  // A decoded picture goes into the target a band at a time: its 24-bit rows never leave the cache.
-  if (const ComPtr<IPictureBands> bands = BandsFor(converter, sample)) {
-    lastResult = sample->GetLength(&length);
-    if (FAILED(lastResult)) return false;
-    const int64_t sourceBytes = PictureBufferSize(converter.sourceFormat);
-    const uint64_t pictureBytes = ArrayPictureBytes(converter);
-    if (static_cast<uint64_t>(sourceBytes) > length || ArrayByteCount(target) < pictureBytes) return false;
-    if (sourceBytes <= 0 || pictureBytes == 0) return true;
-    ConverterBands reader(converter, static_cast<uint8_t*>(target->pvData));
-    lastResult = bands->ReadBands(reader);
-    return SUCCEEDED(lastResult);
-  }
-  lastResult = sample->GetBufferAndLength(&bytes, &length);
+  lastResult = bands ? sample->GetLength(&length) : sample->GetBufferAndLength(&bytes, &length);
   if (FAILED(lastResult)) return false;
   const int64_t sourceBytes = PictureBufferSize(converter.sourceFormat);
   const uint64_t pictureBytes = ArrayPictureBytes(converter);
   if (static_cast<uint64_t>(sourceBytes) > length || ArrayByteCount(target) < pictureBytes) return false;
-  if (sourceBytes > 0 && pictureBytes > 0) converter.ConvertFrame(bytes, static_cast<uint8_t*>(target->pvData));
+  if (sourceBytes <= 0 || pictureBytes == 0) return true;
+  auto* targetBytes = static_cast<uint8_t*>(target->pvData);
+  if (bands) {
+    ConverterBands reader(converter, targetBytes);
+    lastResult = bands->ReadBands(reader);
+    return SUCCEEDED(lastResult);
+  }
+  converter.ConvertFrame(bytes, targetBytes);
   return true;
 }
 
