@@ -14,6 +14,10 @@ bool CFrameConverter::ConvertsRowByRow() const {
   return step.stage == Stage::BgrToBgra || step.stage == Stage::BgraToBgr || step.stage == Stage::CopyOrMirror;
 }
 
+bool CFrameConverter::WidensBgrToBgraOnly() const {
+  return ConvertsRowByRow() && plan_.steps[0].stage == Stage::BgrToBgra;
+}
+
 void CFrameConverter::ConvertRows(const uint8_t* rows, int32_t rowStride, int32_t firstRow, int32_t rowCount,
                                   uint8_t* target) {
   if (!ConvertsRowByRow() || firstRow < 0 || rowCount <= 0 || rowCount > sourceFormat.height - firstRow) return;

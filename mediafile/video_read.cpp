@@ -43,8 +43,8 @@ ComPtr<IPictureBands> BandsFor(const frameconv::CFrameConverter& converter, INSS
 // Converts the picture of a sample into `target`; false when the sample is shorter than a file
 // picture (the converter would read past it) or the target cannot take an array picture.
 bool ConvertSample(frameconv::CFrameConverter& converter, INSSBuffer* sample, SAFEARRAY* target, HRESULT& lastResult) {
-  // A decoded picture goes into the target a band at a time: its 24-bit rows never leave the
-  // cache, and its bytes are never made.
+  // A decoded picture goes into the target as 32-bit pixels straight from its planes, or a band
+  // at a time: its 24-bit rows never leave the cache, and its bytes are never made.
   const ComPtr<IPictureBands> bands = BandsFor(converter, sample);
   BYTE* bytes = nullptr;
   DWORD length = 0;
@@ -55,6 +55,12 @@ bool ConvertSample(frameconv::CFrameConverter& converter, INSSBuffer* sample, SA
   if (static_cast<uint64_t>(sourceBytes) > length || ArrayByteCount(target) < pictureBytes) return false;
   if (sourceBytes <= 0 || pictureBytes == 0) return true;
   auto* targetBytes = static_cast<uint8_t*>(target->pvData);
+  if (bands && converter.WidensBgrToBgraOnly()) {
+    // Straight from the decoded picture into the target's 32-bit pixels, where it converts so.
+    lastResult = bands->ReadAsBgra(targetBytes, converter.targetFormat.stride[0]);
+    if (lastResult == S_OK) return true;
+    if (FAILED(lastResult)) return false;
+  }
   if (bands) {
     ConverterBands reader(converter, targetBytes);
     lastResult = bands->ReadBands(reader);

@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "wmf_swscale_factors.h"
 #include "wmf_video_decoder.h"
 
 namespace wmf {
@@ -146,6 +147,37 @@ bool PictureScaler::ConvertInBands(const AVFrame& frame, PictureBandReader& read
     const int rows = std::min(bandRows_, height_ - firstRow);
     ConvertFlipped(rows == bandRows_ ? band : lastBand, frame, firstRow, rows, bandBuffer_.data());
     reader.Read(bandBuffer_.data(), stride, firstRow, rows);
+  }
+  return true;
+}
+
+bool PictureScaler::ConvertsToBgra(const AVFrame& frame) const {
+  // libswscale's own routine, whose bytes the rows give, serves exactly the pictures that
+  // convert in one pass; a picture of another size goes through its general scaler.
+  return bgraRows_ && ConvertsInOnePass(frame);
+}
+
+std::optional<YuvToRgbFactors> PictureScaler::FactorsFor(const AVFrame& frame) {
+  const ScalerKey key = KeyOf(frame, frame.height);
+  if (factors_ && factorsKey_ == key) return factors_;
+  factors_ = SwscaleYuvToRgbFactors(ScalerFor(frame, frame.height, whole_, wholeKey_));
+  factorsKey_ = key;
+  return factors_;
+}
+
+bool PictureScaler::ConvertToBgra(const AVFrame& frame, uint8_t* target, ptrdiff_t stride) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!target || !ConvertsToBgra(frame) || (stride < 0 ? -stride : stride) < 4 * static_cast<ptrdiff_t>(width_))
+    return false;
+  const std::optional<YuvToRgbFactors> factors = FactorsFor(frame);
+  if (!factors) return false;
+  // Stored row 0 is the picture's bottom row; each row takes the chroma row of its own pair.
+  for (int storedRow = 0; storedRow < height_; ++storedRow) {
+    const int row = height_ - 1 - storedRow;
+    bgraRows_(frame.data[0] + static_cast<ptrdiff_t>(frame.linesize[0]) * row,
+              frame.data[1] + static_cast<ptrdiff_t>(frame.linesize[1]) * (row / 2),
+              frame.data[2] + static_cast<ptrdiff_t>(frame.linesize[2]) * (row / 2), target + stride * storedRow, width_,
+              *factors);
   }
   return true;
 }

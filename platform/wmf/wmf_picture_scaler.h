@@ -2,18 +2,23 @@
 // stored bottom-up with rows padded to 4 bytes, at the stream's declared picture size, made by
 // libswscale. A whole picture can be converted at once, or, for the common planar 4:2:0 case,
 // a band of rows at a time into a small buffer that stays in the processor's cache, so that a
-// caller converting on into its own layout never sends the 24-bit picture through memory.
+// caller converting on into its own layout never sends the 24-bit picture through memory;
+// and where the caller wants 32-bit pixels, our own vector rows write them straight from the
+// planar picture, with the bytes libswscale would give.
 // Safe to use from any thread: one conversion runs at a time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "wmf_buffer.h"
 #include "wmf_picture_bands.h"
+#include "wmf_yuv_bgra_rows.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -48,6 +53,18 @@ class PictureScaler {
   // not convert in bands (the caller converts it whole) or memory ran out.
   bool ConvertInBands(const AVFrame& frame, PictureBandReader& reader);
 
+  // True when `frame` converts straight into 32-bit pixels (ConvertToBgra).
+  bool ConvertsToBgra(const AVFrame& frame) const;
+  // The converted picture as 32-bit pixels, its three bytes and then 0, stored row i (row 0
+  // the bottom one) at target + i × stride, |stride| at least 4 × width. False, with nothing
+  // written, when this picture does not convert so.
+  bool ConvertToBgra(const AVFrame& frame, uint8_t* target, ptrdiff_t stride);
+
+  // How the caller took its last picture: as 32-bit pixels (true, at first) or otherwise. A
+  // path that converts ahead leaves pictures unconverted while the caller takes them so.
+  void NoteReadAsBgra(bool asBgra) { readsAsBgra_.store(asBgra, std::memory_order_relaxed); }
+  bool ReadsAsBgra() const { return readsAsBgra_.load(std::memory_order_relaxed); }
+
  private:
   // What a scaler was made for.
   struct ScalerKey {
@@ -62,6 +79,8 @@ class PictureScaler {
   bool ConvertsInOnePass(const AVFrame& frame) const;
   // Converts `rows` source rows from stored row `firstRow` (both even) into `target`.
   void ConvertFlipped(SwsContext* scaler, const AVFrame& frame, int firstRow, int rows, uint8_t* target) const;
+  // The factors of the whole-picture scaler for `frame`'s pictures; none when there is none.
+  std::optional<YuvToRgbFactors> FactorsFor(const AVFrame& frame);
 
   const int32_t width_, height_;
   const std::shared_ptr<BufferPool> pool_;
@@ -75,6 +94,10 @@ class PictureScaler {
   int bandRows_ = 0;
   std::vector<uint8_t> scratch_;  // one top-down picture, rows aligned to 64 bytes
   std::vector<uint8_t> bandBuffer_;  // one band of converted rows
+  const YuvRowToBgraKernel bgraRows_ = SelectedVectorYuvRowToBgra();  // null: none faster than libswscale
+  std::optional<YuvToRgbFactors> factors_;  // of the scaler made for factorsKey_
+  ScalerKey factorsKey_;
+  std::atomic<bool> readsAsBgra_{true};
 };
 
 // A decoded picture not converted yet, and what converts it.

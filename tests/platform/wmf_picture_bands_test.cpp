@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "wmf_picture_sample.h"
@@ -115,6 +116,55 @@ TEST(WmfPictureBands, BandsGiveTheSamplesBytes) {
         ++pictures;
       }
       EXPECT_GE(pictures, 5u);
+    }
+  }
+}
+
+// Taken as 32-bit pixels, a picture that converts in bands is written straight from its
+// planes with its bytes' colours; any other picture is left to its bands, with nothing
+// written; and once the bytes are made, they are what serves.
+TEST(WmfPictureBands, FourBytePixelsAreTheSamplesBytes) {
+  const struct {
+    const char* fixture;
+    bool written;
+  } cases[] = {{"wmv1_wmav1", true}, {"wmv1_1080p", true}, {"long_gop", true}, {"odd_size", false},
+               {"even_odd_size", false}};
+  for (const auto& [fixture, written] : cases) {
+    SCOPED_TRACE(fixture);
+    const std::string path = Fixture(fixture);
+    ASSERT_FALSE(path.empty());
+    const OnOneCpu oneCpu;
+    const ComPtr<IWMSyncReader> reader = OpenReader(path);
+    ASSERT_TRUE(reader);
+    const WORD video = StreamOfOutput(reader.Get(), OutputOfType(reader.Get(), WMMEDIATYPE_Video));
+    SelectOnly(reader.Get(), video);
+    for (int picture = 0; picture < 5; ++picture) {
+      SCOPED_TRACE("picture " + std::to_string(picture));
+      ComPtr<INSSBuffer> sample;
+      QWORD time = 0, duration = 0;
+      DWORD flags = 0;
+      ASSERT_EQ(reader->GetNextSample(video, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags, nullptr, nullptr),
+                S_OK);
+      ComPtr<IPictureBands> bands;
+      ASSERT_EQ(sample->QueryInterface(IID_IPictureBands, reinterpret_cast<void**>(bands.ReleaseAndGetAddressOf())),
+                S_OK);
+      int32_t width = 0, height = 0;
+      ASSERT_EQ(bands->GetPictureSize(&width, &height), S_OK);
+      const ptrdiff_t stride = 4 * static_cast<ptrdiff_t>(width);
+      std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height, 0xEE);
+      EXPECT_EQ(bands->ReadAsBgra(nullptr, stride), E_INVALIDARG);
+      EXPECT_EQ(bands->ReadAsBgra(pixels.data(), stride - 1), E_INVALIDARG);
+      ASSERT_EQ(bands->ReadAsBgra(pixels.data(), stride), written ? S_OK : S_FALSE);
+      if (!written) {
+        ASSERT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t byte) { return byte == 0xEE; }));
+        continue;
+      }
+      BYTE* bytes = nullptr;
+      DWORD length = 0;
+      ASSERT_EQ(sample->GetBufferAndLength(&bytes, &length), S_OK);
+      ASSERT_EQ(length, wmf::Rgb24Stride(static_cast<uint32_t>(width)) * static_cast<uint32_t>(height));
+      ASSERT_TRUE(Widened(bytes, width, height) == pixels);
+      EXPECT_EQ(bands->ReadAsBgra(pixels.data(), stride), S_FALSE);
     }
   }
 }

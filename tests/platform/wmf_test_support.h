@@ -186,6 +186,19 @@ inline std::vector<uint8_t> TopDown(const std::vector<uint8_t>& picture, int wid
   return out;
 }
 
+// A bottom-up picture with padded rows as 32-bit pixels in the same row order, each pixel's
+// three bytes and then 0.
+inline std::vector<uint8_t> Widened(const uint8_t* picture, int width, int height) {
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> out(static_cast<size_t>(width) * 4 * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::memcpy(out.data() + (static_cast<size_t>(y) * width + x) * 4, picture + stride * y + 3 * size_t(x), 3);
+    }
+  }
+  return out;
+}
+
 // ffprobe's frames (decoded) or packets of the stream with this index.
 inline std::vector<ffmpeg_fixtures::ProbeRecord> ProbeOf(const std::string& path, const std::string& what,
                                                          int streamIndex) {

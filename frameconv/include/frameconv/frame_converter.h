@@ -40,6 +40,10 @@ class CFrameConverter : public CColorKernelTable {
   // `rowStride` bytes apart, into the same rows of the target picture at `target`. Rows outside
   // the source picture convert nothing.
   void ConvertRows(const uint8_t* rows, int32_t rowStride, int32_t firstRow, int32_t rowCount, uint8_t* target);
+  // True when the applied pipeline only widens each 24-bit BGR row to BGRA with a fourth byte of
+  // 0, stored row r of the source into stored row r of the target (targetFormat.stride[0]
+  // apart): a caller holding the picture in another form may write those rows itself.
+  bool WidensBgrToBgraOnly() const;
 
   // Releases the work pictures (each only when it has a buffer). ApllySettings must run
   // again before the next picture: until then ConvertFrame throws as before the first one.

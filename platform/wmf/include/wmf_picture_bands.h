@@ -1,6 +1,6 @@
 // What a reader's picture samples may offer besides their bytes: the same rows a band at a
 // time, for a caller that converts them on into a layout of its own without the whole 24-bit
-// picture ever being stored.
+// picture ever being stored, or written straight as 32-bit pixels.
 #pragma once
 
 #include <cstddef>
@@ -34,4 +34,9 @@ struct IPictureBands : IUnknown {
   // Hands the rows that GetBuffer gives (bottom row first, the same bytes) to `reader`, a band
   // at a time in order; E_OUTOFMEMORY when memory ran out (nothing or part handed over).
   virtual HRESULT ReadBands(wmf::PictureBandReader& reader) = 0;
+  // Writes the rows GetBuffer gives as 32-bit pixels, their three bytes and then 0, stored row
+  // i (row 0 the bottom one) at target + i × stride. S_FALSE, with nothing written, when this
+  // picture is not converted so (ReadBands then gives its rows); E_INVALIDARG for a null target
+  // or a stride shorter than 4 × width.
+  virtual HRESULT ReadAsBgra(uint8_t* target, ptrdiff_t stride) = 0;
 };
