@@ -270,7 +270,8 @@ TEST(KernelForms, PixelMovesMatchTheirReference) {
 // so that the rows' first 32-byte boundaries lie at different pixels and either row may be
 // the one that finishes alone. `call` puts the family's arguments in its order.
 
-std::vector<int> PairWidths() {
+// Every width up to 67 and one long row.
+std::vector<int> RowWidths() {
   std::vector<int> widths;
   for (int width = 0; width <= 67; ++width) widths.push_back(width);
   widths.push_back(301);
@@ -282,7 +283,7 @@ void ExpectPairsMatch(const KernelFamily<Kernel>& family, int inBytes, int outBy
   const std::pair<int, int> slacks[] = {{0, 0}, {0, 16}, {20, 0}, {0, 5}, {7, 0}, {0, 28}, {12, 0}};
   for (const KernelForm<Kernel>& entry : family.forms) {
     if (!RunsHere(entry.requiredFeatures)) continue;
-    for (int width : PairWidths()) {
+    for (int width : RowWidths()) {
       for (const auto& [slack0, slack1] : slacks) {
         SCOPED_TRACE(testing::Message() << family.name << ", " << entry.name << ": width " << width << " slacks "
                                         << slack0 << ", " << slack1);
@@ -339,23 +340,22 @@ TEST(DistantRowPairs, EveryRowOnce) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The four-channel mirror's rows, put over destinations whose fourth bytes stay. Destination
-// starts at every offset within a 32-byte group, so that the vector forms' first pixels before
-// a boundary are run at every length.
+// The four-channel mirror's rows, put over destinations whose fourth bytes stay. A row ends
+// `slack` bytes before its buffer's guarded end (slack bytes compared as well), so that for
+// every width the destination starts at every offset within a 32-byte group and the vector
+// forms' first pixels before a boundary are run at every length.
 
 TEST(KernelForms, ColourMergeRowsMatchTheirReference) {
   std::mt19937 rng(TestSeed());
   const KernelFamily<imaging::MergeColourRowKernel>& family = imaging::MergeColourRowFamily();
-  std::vector<int> widths;
-  for (int width = 0; width <= 67; ++width) widths.push_back(width);
-  widths.push_back(301);
   for (const auto& entry : family.forms) {
     if (!RunsHere(entry.requiredFeatures)) continue;
-    for (int width : widths) {
-      for (int offset = 0; offset < 32; ++offset) {
-        SCOPED_TRACE(testing::Message() << entry.name << ": width " << width << " offset " << offset);
-        Rows in(1, 4 * width, 4 * width, (offset * 7) % 32, rng);
-        Rows out(1, 4 * width, 4 * width, offset, rng), expected(1, 4 * width, 4 * width, offset, rng);
+    for (int width : RowWidths()) {
+      for (int slack = 0; slack < 32; ++slack) {
+        SCOPED_TRACE(testing::Message() << entry.name << ": width " << width << " slack " << slack);
+        const int inRow = 4 * width + (slack * 7) % 32, outRow = 4 * width + slack;
+        Rows in(1, inRow, inRow, 0, rng);
+        Rows out(1, outRow, outRow, 0, rng), expected(1, outRow, outRow, 0, rng);
         expected.CopyFrom(out);
         entry.form(in.start, out.start, width);
         family.reference(in.start, expected.start, width);
