@@ -75,6 +75,8 @@ void CColorKernelTable::SelectKernels(int32_t flags) {
   alternateRowKernel = AverageAlternateRowsFamily().Select(word);
   bgrToBgraRowKernel = BgrToBgraFamily().Select(word);
   bgraToBgrRowKernel = BgraToBgrFamily().Select(word);
+  bgrToBgraRowPairKernel = BgrToBgraPairFamily().Select(word);
+  bgraToBgrRowPairKernel = BgraToBgrPairFamily().Select(word);
 }
 
 void CColorKernelTable::PackedConvert(uint8_t* packed, int packedStride, uint8_t* y, uint8_t* u,

@@ -63,6 +63,15 @@ constexpr KernelForm<BgraToBgrRowKernel> kBgraToBgr[] = {
     {"avx2", CpuFlag::SSSE3 | CpuFlag::AVX2, BgraToBgrRowAvx2},
 };
 
+constexpr KernelForm<BgrToBgraRowPairKernel> kBgrToBgraPair[] = {
+    {"ssse3", CpuFlag::SSSE3, MoveTwoRows<BgrToBgraRowSsse3>},
+    {"avx2", CpuFlag::SSSE3 | CpuFlag::AVX2, BgrToBgraRowPairAvx2},
+};
+constexpr KernelForm<BgraToBgrRowPairKernel> kBgraToBgrPair[] = {
+    {"ssse3", CpuFlag::SSSE3, MoveTwoRows<BgraToBgrRowSsse3>},
+    {"avx2", CpuFlag::SSSE3 | CpuFlag::AVX2, BgraToBgrRowPairAvx2},
+};
+
 }  // namespace
 
 const KernelFamily<PackedKernel>& BgrToPlanarFamily() {
@@ -108,6 +117,16 @@ const KernelFamily<BgrToBgraRowKernel>& BgrToBgraFamily() {
 }
 const KernelFamily<BgraToBgrRowKernel>& BgraToBgrFamily() {
   static constexpr KernelFamily<BgraToBgrRowKernel> family{"BGRA to BGR", BgraToBgrRow, kBgraToBgr};
+  return family;
+}
+const KernelFamily<BgrToBgraRowPairKernel>& BgrToBgraPairFamily() {
+  static constexpr KernelFamily<BgrToBgraRowPairKernel> family{"BGR to BGRA, two rows", MoveTwoRows<BgrToBgraRow>,
+                                                               kBgrToBgraPair};
+  return family;
+}
+const KernelFamily<BgraToBgrRowPairKernel>& BgraToBgrPairFamily() {
+  static constexpr KernelFamily<BgraToBgrRowPairKernel> family{"BGRA to BGR, two rows", MoveTwoRows<BgraToBgrRow>,
+                                                               kBgraToBgrPair};
   return family;
 }
 

@@ -25,5 +25,8 @@ const KernelFamily<EndMmxFunction>& EndMmxFamily();
 // The pixel moves between 24 and 32 bits.
 const KernelFamily<BgrToBgraRowKernel>& BgrToBgraFamily();
 const KernelFamily<BgraToBgrRowKernel>& BgraToBgrFamily();
+// The same moves two distant rows a call (distant_row_pairs.h).
+const KernelFamily<BgrToBgraRowPairKernel>& BgrToBgraPairFamily();
+const KernelFamily<BgraToBgrRowPairKernel>& BgraToBgrPairFamily();
 
 }  // namespace frameconv

@@ -25,4 +25,16 @@ void BgraToBgrRowSsse3(uint8_t* out, const uint8_t* in, int width);
 // through a padded row with the same form.
 void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width);
 
+// Two rows a call, in0 to out0 and in1 to out1 (BgrToBgraRowPairKernel): the plain and SSSE3
+// forms are their row forms run on one row after the other.
+template <BgrToBgraRowKernel Row>
+void MoveTwoRows(uint8_t* out0, const uint8_t* in0, uint8_t* out1, const uint8_t* in1, int width) {
+  Row(out0, in0, width);
+  Row(out1, in1, width);
+}
+// AVX2 forms: the steps of the row forms, one of each row in turn, so that both rows' reads
+// and writes are under way together; the rows' ends as the row forms end them.
+void BgrToBgraRowPairAvx2(uint8_t* out0, const uint8_t* in0, uint8_t* out1, const uint8_t* in1, int width);
+void BgraToBgrRowPairAvx2(uint8_t* out0, const uint8_t* in0, uint8_t* out1, const uint8_t* in1, int width);
+
 }  // namespace frameconv

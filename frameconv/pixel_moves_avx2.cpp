@@ -23,13 +23,21 @@ inline void BgrToBgraEight(uint8_t* out, const uint8_t* in) {
 // Rows of at least eight pixels are moved whole: the first eight, then eight a step from the
 // first pixel at a 32-byte boundary of out (stores that cross a cache line cost twice), and
 // the last eight. Steps overlap, which rewrites the same bytes.
+int BgrToBgraFirstStep(const uint8_t* out) {
+  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(out) & 31;
+  return misalignment % 4 == 0 && misalignment != 0 ? static_cast<int>(32 - misalignment) / 4 : 8;
+}
+
+// The steps from pixel x on and the last eight pixels (a row of at least eight).
+void BgrToBgraFinish(uint8_t* out, const uint8_t* in, int x, int width) {
+  for (; x + 8 <= width; x += 8) BgrToBgraEight(out + 4 * x, in + 3 * x);
+  if (x < width) BgrToBgraEight(out + 4 * (width - 8), in + 3 * (width - 8));
+}
+
 int BgrToBgraGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
   if (width < 8) return 0;
   BgrToBgraEight(out, in);
-  const uintptr_t misalignment = reinterpret_cast<uintptr_t>(out) & 31;
-  int x = misalignment % 4 == 0 && misalignment != 0 ? static_cast<int>(32 - misalignment) / 4 : 8;
-  for (; x + 8 <= width; x += 8) BgrToBgraEight(out + 4 * x, in + 3 * x);
-  if (x < width) BgrToBgraEight(out + 4 * (width - 8), in + 3 * (width - 8));
+  BgrToBgraFinish(out, in, BgrToBgraFirstStep(out), width);
   return width;
 }
 
@@ -53,14 +61,22 @@ inline void StoreBgrEight(uint8_t* out, __m256i bgr) {
 // 24 are its pixels (the next step rewrites the rest), which stays inside the row while
 // 3 * x + 32 <= 3 * width, that is while x + 11 <= width. The at most ten pixels left go as two
 // steps of exactly 24 bytes, the last one ending at the row's end and overlapping the other.
-int BgraToBgrGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
-  if (width < 8) return 0;
-  int x = 0;
-  for (; x + 11 <= width; x += 8)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * x), BgraToBgrEight(in + 4 * x));
+inline void BgraToBgrStep(uint8_t* out, const uint8_t* in, int x) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * x), BgraToBgrEight(in + 4 * x));
+}
+
+// The at most ten pixels from x on of a row of at least eight.
+void BgraToBgrFinish(uint8_t* out, const uint8_t* in, int x, int width) {
   const int last = width - 8;
   if (x < last) StoreBgrEight(out + 3 * x, BgraToBgrEight(in + 4 * x));
   StoreBgrEight(out + 3 * last, BgraToBgrEight(in + 4 * last));
+}
+
+int BgraToBgrGroupsAvx2(uint8_t* out, const uint8_t* in, int width) {
+  if (width < 8) return 0;
+  int x = 0;
+  for (; x + 11 <= width; x += 8) BgraToBgrStep(out, in, x);
+  BgraToBgrFinish(out, in, x, width);
   return width;
 }
 
@@ -72,6 +88,39 @@ void BgrToBgraRowAvx2(uint8_t* out, const uint8_t* in, int width) {
 
 void BgraToBgrRowAvx2(uint8_t* out, const uint8_t* in, int width) {
   MoveRowWithPaddedTail(out, in, width, BgraToBgrGroupsAvx2, 4, 3);
+}
+
+// Each row's steps start at its own first 32-byte boundary, so the two rows may be a step
+// apart in their pixels; whichever row has steps left finishes them alone.
+void BgrToBgraRowPairAvx2(uint8_t* out0, const uint8_t* in0, uint8_t* out1, const uint8_t* in1, int width) {
+  if (width < 8) {
+    MoveTwoRows<BgrToBgraRowAvx2>(out0, in0, out1, in1, width);
+    return;
+  }
+  BgrToBgraEight(out0, in0);
+  BgrToBgraEight(out1, in1);
+  int x0 = BgrToBgraFirstStep(out0);
+  int x1 = BgrToBgraFirstStep(out1);
+  for (; x0 + 8 <= width && x1 + 8 <= width; x0 += 8, x1 += 8) {
+    BgrToBgraEight(out0 + 4 * x0, in0 + 3 * x0);
+    BgrToBgraEight(out1 + 4 * x1, in1 + 3 * x1);
+  }
+  BgrToBgraFinish(out0, in0, x0, width);
+  BgrToBgraFinish(out1, in1, x1, width);
+}
+
+void BgraToBgrRowPairAvx2(uint8_t* out0, const uint8_t* in0, uint8_t* out1, const uint8_t* in1, int width) {
+  if (width < 8) {
+    MoveTwoRows<BgraToBgrRowAvx2>(out0, in0, out1, in1, width);
+    return;
+  }
+  int x = 0;
+  for (; x + 11 <= width; x += 8) {
+    BgraToBgrStep(out0, in0, x);
+    BgraToBgrStep(out1, in1, x);
+  }
+  BgraToBgrFinish(out0, in0, x, width);
+  BgraToBgrFinish(out1, in1, x, width);
 }
 
 }  // namespace frameconv

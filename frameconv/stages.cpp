@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "deinterlace.h"
+#include "distant_row_pairs.h"
 #include "frameconv/frame_converter.h"
 #include "ipp_image.h"
 #include "packed_to_planar.h"
@@ -118,14 +119,28 @@ void CFrameConverter::ResizePlanar(const FrameFormat& in, const FrameFormat& out
   if (status == ippStsNoErr) FillChromaRim(in, out);
 }
 
+namespace {
+
+// Distant rows two at a time (distant_row_pairs.h), the rows left over one at a time.
+void MoveRows(const FrameFormat& in, const FrameFormat& out, bool flip, BgrToBgraRowKernel single,
+              BgrToBgraRowPairKernel pair) {
+  ForEachDistantRowPair(
+      out.height, out.stride[0],
+      [&](int top, int bottom) {
+        pair(OutputRow(out, top, flip), InputRow(in, top), OutputRow(out, bottom, flip), InputRow(in, bottom),
+             out.width);
+      },
+      [&](int r) { single(OutputRow(out, r, flip), InputRow(in, r), out.width); });
+}
+
+}  // namespace
+
 void CFrameConverter::BgrToBgra(const FrameFormat& in, const FrameFormat& out) {
-  for (int r = 0; r < out.height; ++r)
-    bgrToBgraRowKernel(OutputRow(out, r, verticalFlip), InputRow(in, r), out.width);
+  MoveRows(in, out, verticalFlip, bgrToBgraRowKernel, bgrToBgraRowPairKernel);
 }
 
 void CFrameConverter::BgraToBgr(const FrameFormat& in, const FrameFormat& out) {
-  for (int r = 0; r < out.height; ++r)
-    bgraToBgrRowKernel(OutputRow(out, r, verticalFlip), InputRow(in, r), out.width);
+  MoveRows(in, out, verticalFlip, bgraToBgrRowKernel, bgraToBgrRowPairKernel);
 }
 
 void CFrameConverter::CopyOrMirrorBgra(const FrameFormat& in, const FrameFormat& out) {

@@ -38,9 +38,19 @@ const frameconv::KernelForm<MergeColourRowKernel> kMergeForms[] = {
     {"avx2", CpuFlag::SSE2 | CpuFlag::AVX2, MergeColourRowAvx2},
 #endif
 };
+const frameconv::KernelForm<MergeColourRowPairKernel> kMergePairForms[] = {
+    {"sse2", CpuFlag::SSE2, MergeTwoRows<MergeColourRowSse2>},
+#if defined(QOV_IMAGING_HAVE_AVX2)
+    {"avx2", CpuFlag::SSE2 | CpuFlag::AVX2, MergeColourRowPairAvx2},
+#endif
+};
 const frameconv::KernelFamily<MergeColourRowKernel> kMergeFamily{"colour merge row", MergeColourRowPlain, kMergeForms};
+const frameconv::KernelFamily<MergeColourRowPairKernel> kMergePairFamily{
+    "colour merge, two rows", MergeTwoRows<MergeColourRowPlain>, kMergePairForms};
 #else
 const frameconv::KernelFamily<MergeColourRowKernel> kMergeFamily{"colour merge row", MergeColourRowPlain, {}};
+const frameconv::KernelFamily<MergeColourRowPairKernel> kMergePairFamily{"colour merge, two rows",
+                                                                          MergeTwoRows<MergeColourRowPlain>, {}};
 #endif
 
 }  // namespace
@@ -48,5 +58,9 @@ const frameconv::KernelFamily<MergeColourRowKernel> kMergeFamily{"colour merge r
 const frameconv::KernelFamily<MergeColourRowKernel>& MergeColourRowFamily() { return kMergeFamily; }
 
 MergeColourRowKernel SelectedMergeColourRow() { return kMergeFamily.Select(ProcessorFeatures()); }
+
+const frameconv::KernelFamily<MergeColourRowPairKernel>& MergeColourRowPairFamily() { return kMergePairFamily; }
+
+MergeColourRowPairKernel SelectedMergeColourRowPair() { return kMergePairFamily.Select(ProcessorFeatures()); }
 
 }  // namespace imaging

@@ -27,4 +27,22 @@ const frameconv::KernelFamily<MergeColourRowKernel>& MergeColourRowFamily();
 // The form chosen from the current CPU feature word.
 MergeColourRowKernel SelectedMergeColourRow();
 
+// Two rows a call, src0 over dst0 and src1 over dst1, with the bytes of the row forms; no two
+// of the four rows may overlap.
+using MergeColourRowPairKernel = void (*)(const uint8_t* src0, uint8_t* dst0, const uint8_t* src1, uint8_t* dst1,
+                                          int width);
+
+// The plain and SSE2 forms: their row forms run on one row after the other.
+template <MergeColourRowKernel Row>
+void MergeTwoRows(const uint8_t* src0, uint8_t* dst0, const uint8_t* src1, uint8_t* dst1, int width) {
+  Row(src0, dst0, width);
+  Row(src1, dst1, width);
+}
+// AVX2 form: each row's pixels before its own 32-byte boundary first, then a step of sixteen
+// pixels of each row in turn, so that both rows' reads and writes are under way together.
+void MergeColourRowPairAvx2(const uint8_t* src0, uint8_t* dst0, const uint8_t* src1, uint8_t* dst1, int width);
+
+const frameconv::KernelFamily<MergeColourRowPairKernel>& MergeColourRowPairFamily();
+MergeColourRowPairKernel SelectedMergeColourRowPair();
+
 }  // namespace imaging

@@ -6,6 +6,7 @@
 
 #include "colour_merge.h"
 #include "colour_merge_rows.h"
+#include "distant_row_pairs.h"
 #include "ipp_image.h"
 
 namespace {
@@ -34,43 +35,67 @@ void CopyRow3(const uint8_t* src, uint8_t* dst, int width, bool reverse) {
   }
 }
 
-// Rows of four-byte pixels; the destination keeps its fourth bytes (32-bit masked merge). Rows
-// in order go through the row form chosen for the processor once per picture.
-struct MergeRow4 {
-  imaging::MergeColourRowKernel inOrder = imaging::SelectedMergeColourRow();
-  void operator()(const uint8_t* src, uint8_t* dst, int width, bool reverse) const {
-    if (!reverse) {
-      inOrder(src, dst, width);
-      return;
-    }
-    for (int x = 0; x < width; ++x)
-      imaging::MergeColourBytes(src + 4 * static_cast<ptrdiff_t>(width - 1 - x), dst + 4 * static_cast<ptrdiff_t>(x));
+// Where each row of a mirror comes from and goes to.
+struct MirrorRows {
+  MirrorRows(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAxis flip)
+      : src(pSrc),
+        srcStep(srcStep),
+        dst(pDst),
+        dstStep(dstStep),
+        width(roiSize.width),
+        height(roiSize.height),
+        reverseRows(flip == ippAxsHorizontal || flip == ippAxsBoth),
+        reversePixels(flip == ippAxsVertical || flip == ippAxsBoth) {}
+  const uint8_t* Source(int r) const {
+    return src + static_cast<ptrdiff_t>(reverseRows ? height - 1 - r : r) * srcStep;
   }
+  uint8_t* Target(int r) const { return dst + static_cast<ptrdiff_t>(r) * dstStep; }
+
+  const uint8_t* src;
+  int srcStep;
+  uint8_t* dst;
+  int dstStep;
+  int width;
+  int height;
+  bool reverseRows;
+  bool reversePixels;
 };
 
-template <typename RowFunction>
-IppStatus Mirror(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize, IppiAxis flip,
-                 int channels, RowFunction copyRow) {
-  const IppStatus status = CheckMirror(pSrc, srcStep, pDst, dstStep, roiSize, flip, channels);
-  if (status != ippStsNoErr) return status;
-  const bool reverseRows = flip == ippAxsHorizontal || flip == ippAxsBoth;
-  const bool reversePixels = flip == ippAxsVertical || flip == ippAxsBoth;
-  for (int r = 0; r < roiSize.height; ++r) {
-    const int sourceRow = reverseRows ? roiSize.height - 1 - r : r;
-    copyRow(pSrc + static_cast<ptrdiff_t>(sourceRow) * srcStep, pDst + static_cast<ptrdiff_t>(r) * dstStep,
-            roiSize.width, reversePixels);
-  }
-  return ippStsNoErr;
+// Four-byte pixels in reversed order over a destination row whose fourth bytes stay.
+void MergeRowReversed(const uint8_t* src, uint8_t* dst, int width) {
+  for (int x = 0; x < width; ++x)
+    imaging::MergeColourBytes(src + 4 * static_cast<ptrdiff_t>(width - 1 - x), dst + 4 * static_cast<ptrdiff_t>(x));
 }
 
 }  // namespace
 
 IppStatus ippiMirror_8u_C3R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
                             IppiAxis flip) {
-  return Mirror(pSrc, srcStep, pDst, dstStep, roiSize, flip, 3, CopyRow3);
+  const IppStatus status = CheckMirror(pSrc, srcStep, pDst, dstStep, roiSize, flip, 3);
+  if (status != ippStsNoErr) return status;
+  const MirrorRows rows(pSrc, srcStep, pDst, dstStep, roiSize, flip);
+  for (int r = 0; r < rows.height; ++r) CopyRow3(rows.Source(r), rows.Target(r), rows.width, rows.reversePixels);
+  return ippStsNoErr;
 }
 
+// The destination keeps its fourth bytes (32-bit masked merge). Rows in order go through the
+// forms chosen for the processor once per picture, distant rows two at a time.
 IppStatus ippiMirror_8u_AC4R(const Ipp8u* pSrc, int srcStep, Ipp8u* pDst, int dstStep, IppiSize roiSize,
                              IppiAxis flip) {
-  return Mirror(pSrc, srcStep, pDst, dstStep, roiSize, flip, 4, MergeRow4{});
+  const IppStatus status = CheckMirror(pSrc, srcStep, pDst, dstStep, roiSize, flip, 4);
+  if (status != ippStsNoErr) return status;
+  const MirrorRows rows(pSrc, srcStep, pDst, dstStep, roiSize, flip);
+  if (rows.reversePixels) {
+    for (int r = 0; r < rows.height; ++r) MergeRowReversed(rows.Source(r), rows.Target(r), rows.width);
+    return ippStsNoErr;
+  }
+  const imaging::MergeColourRowKernel single = imaging::SelectedMergeColourRow();
+  const imaging::MergeColourRowPairKernel pair = imaging::SelectedMergeColourRowPair();
+  frameconv::ForEachDistantRowPair(
+      rows.height, dstStep,
+      [&](int top, int bottom) {
+        pair(rows.Source(top), rows.Target(top), rows.Source(bottom), rows.Target(bottom), rows.width);
+      },
+      [&](int r) { single(rows.Source(r), rows.Target(r), rows.width); });
+  return ippStsNoErr;
 }

@@ -17,6 +17,7 @@
 #include "colour_merge_rows.h"
 #include "cpu_features.h"
 #include "cubic_kernels.h"
+#include "distant_row_pairs.h"
 #include "guarded_buffer.h"
 #include "kernel_families.h"
 #include "linear_kernels.h"
@@ -264,23 +265,97 @@ TEST(KernelForms, PixelMovesMatchTheirReference) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The four-channel mirror's rows, put over destinations whose fourth bytes stay. Destination
-// starts at every offset within a 32-byte group, so that the vector forms' first pixels before
-// a boundary are run at every length.
+// The two-row forms: each row in a guarded buffer of its own, one of them ending at the
+// buffer's guarded end and the other `slack` bytes before it (slack bytes compared as well),
+// so that the rows' first 32-byte boundaries lie at different pixels and either row may be
+// the one that finishes alone. `call` puts the family's arguments in its order.
+
+// Every width up to 67 and one long row.
+std::vector<int> RowWidths() {
+  std::vector<int> widths;
+  for (int width = 0; width <= 67; ++width) widths.push_back(width);
+  widths.push_back(301);
+  return widths;
+}
+
+template <typename Kernel, typename Call>
+void ExpectPairsMatch(const KernelFamily<Kernel>& family, int inBytes, int outBytes, Call call, std::mt19937& rng) {
+  const std::pair<int, int> slacks[] = {{0, 0}, {0, 16}, {20, 0}, {0, 5}, {7, 0}, {0, 28}, {12, 0}};
+  for (const KernelForm<Kernel>& entry : family.forms) {
+    if (!RunsHere(entry.requiredFeatures)) continue;
+    for (int width : RowWidths()) {
+      for (const auto& [slack0, slack1] : slacks) {
+        SCOPED_TRACE(testing::Message() << family.name << ", " << entry.name << ": width " << width << " slacks "
+                                        << slack0 << ", " << slack1);
+        const int inRow0 = inBytes * width + slack0, inRow1 = inBytes * width + slack1;
+        const int outRow0 = outBytes * width + slack0, outRow1 = outBytes * width + slack1;
+        Rows in0(1, inRow0, inRow0, 0, rng), in1(1, inRow1, inRow1, 0, rng);
+        Rows out0(1, outRow0, outRow0, 0, rng), out1(1, outRow1, outRow1, 0, rng);
+        Rows expected0(1, outRow0, outRow0, 0, rng), expected1(1, outRow1, outRow1, 0, rng);
+        expected0.CopyFrom(out0);
+        expected1.CopyFrom(out1);
+        call(entry.form, out0.start, in0.start, out1.start, in1.start, width);
+        call(family.reference, expected0.start, in0.start, expected1.start, in1.start, width);
+        ASSERT_TRUE(out0.buffer.Equals(expected0.buffer));
+        ASSERT_TRUE(out1.buffer.Equals(expected1.buffer));
+      }
+    }
+  }
+}
+
+TEST(KernelForms, TwoRowFormsMatchTheirReference) {
+  std::mt19937 rng(TestSeed());
+  const auto moves = [](auto kernel, uint8_t* out0, const uint8_t* in0, uint8_t* out1, const uint8_t* in1,
+                        int width) { kernel(out0, in0, out1, in1, width); };
+  ExpectPairsMatch(frameconv::BgrToBgraPairFamily(), 3, 4, moves, rng);
+  ExpectPairsMatch(frameconv::BgraToBgrPairFamily(), 4, 3, moves, rng);
+  const auto merge = [](auto kernel, uint8_t* dst0, const uint8_t* src0, uint8_t* dst1, const uint8_t* src1,
+                        int width) { kernel(src0, dst0, src1, dst1, width); };
+  ExpectPairsMatch(imaging::MergeColourRowPairFamily(), 4, 4, merge, rng);
+}
+
+// Every row of a picture is given to exactly one call, whatever its height and stride, and
+// a pair's rows are distinct.
+TEST(DistantRowPairs, EveryRowOnce) {
+  for (int height = 0; height <= 41; ++height) {
+    for (int64_t stride : {int64_t{1}, int64_t{2560}, int64_t{4096}, int64_t{5760}, int64_t{-7680}}) {
+      SCOPED_TRACE(testing::Message() << "height " << height << " stride " << stride);
+      std::vector<int> visits(static_cast<size_t>(height), 0);
+      frameconv::ForEachDistantRowPair(
+          height, stride,
+          [&](int top, int bottom) {
+            ASSERT_LT(top, bottom);
+            ASSERT_LT(bottom, height);
+            ++visits[top];
+            ++visits[bottom];
+          },
+          [&](int row) {
+            ASSERT_GE(row, 0);
+            ASSERT_LT(row, height);
+            ++visits[row];
+          });
+      EXPECT_TRUE(std::all_of(visits.begin(), visits.end(), [](int v) { return v == 1; }));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The four-channel mirror's rows, put over destinations whose fourth bytes stay. A row ends
+// `slack` bytes before its buffer's guarded end (slack bytes compared as well), so that for
+// every width the destination starts at every offset within a 32-byte group and the vector
+// forms' first pixels before a boundary are run at every length.
 
 TEST(KernelForms, ColourMergeRowsMatchTheirReference) {
   std::mt19937 rng(TestSeed());
   const KernelFamily<imaging::MergeColourRowKernel>& family = imaging::MergeColourRowFamily();
-  std::vector<int> widths;
-  for (int width = 0; width <= 67; ++width) widths.push_back(width);
-  widths.push_back(301);
   for (const auto& entry : family.forms) {
     if (!RunsHere(entry.requiredFeatures)) continue;
-    for (int width : widths) {
-      for (int offset = 0; offset < 32; ++offset) {
-        SCOPED_TRACE(testing::Message() << entry.name << ": width " << width << " offset " << offset);
-        Rows in(1, 4 * width, 4 * width, (offset * 7) % 32, rng);
-        Rows out(1, 4 * width, 4 * width, offset, rng), expected(1, 4 * width, 4 * width, offset, rng);
+    for (int width : RowWidths()) {
+      for (int slack = 0; slack < 32; ++slack) {
+        SCOPED_TRACE(testing::Message() << entry.name << ": width " << width << " slack " << slack);
+        const int inRow = 4 * width + (slack * 7) % 32, outRow = 4 * width + slack;
+        Rows in(1, inRow, inRow, 0, rng);
+        Rows out(1, outRow, outRow, 0, rng), expected(1, outRow, outRow, 0, rng);
         expected.CopyFrom(out);
         entry.form(in.start, out.start, width);
         family.reference(in.start, expected.start, width);
@@ -441,6 +516,8 @@ TEST(KernelForms, TheMaskSelectsEveryFamilysReference) {
   EXPECT_EQ(table.blendRowKernel, frameconv::BlendRowsFamily().reference);
   EXPECT_EQ(table.endMmxHook, frameconv::EndMmxFamily().reference);
   EXPECT_EQ(table.bgrToBgraRowKernel, frameconv::BgrToBgraFamily().reference);
+  EXPECT_EQ(table.bgraToBgrRowPairKernel, frameconv::BgraToBgrPairFamily().reference);
+  EXPECT_EQ(imaging::SelectedMergeColourRowPair(), imaging::MergeColourRowPairFamily().reference);
   EXPECT_STREQ(imaging::SelectedLinearKernels().name, "plain");
 }
 

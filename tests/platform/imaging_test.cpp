@@ -586,7 +586,7 @@ IppStatus Mirror(const Picture& src, Picture& dst, IppiAxis axis) {
 TEST(Mirror, ReversesRowsColumnsOrBothAndKeepsFourthBytes) {
   std::mt19937 rng(TestSeed());
   for (int ch : {3, 4}) {
-    for (auto [w, h] : std::initializer_list<SizePair>{{1, 1}, {5, 3}, {16, 9}, {33, 2}}) {
+    for (auto [w, h] : std::initializer_list<SizePair>{{1, 1}, {5, 3}, {16, 9}, {33, 2}, {67, 17}}) {
       for (IppiAxis axis : {ippAxsHorizontal, ippAxsVertical, ippAxsBoth}) {
         SCOPED_TRACE("channels " + std::to_string(ch) + " " + std::to_string(w) + "x" + std::to_string(h) + " axis " +
                      std::to_string(axis));

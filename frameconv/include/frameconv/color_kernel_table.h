@@ -67,6 +67,9 @@ class CColorKernelTable {
   // The row kernels of the BGR-to-BGRA and BGRA-to-BGR pixel move stages.
   BgrToBgraRowKernel bgrToBgraRowKernel;
   BgraToBgrRowKernel bgraToBgrRowKernel;
+  // Their forms for two rows a call, which the stages use for every pair of distant rows.
+  BgrToBgraRowPairKernel bgrToBgraRowPairKernel;
+  BgraToBgrRowPairKernel bgraToBgrRowPairKernel;
 
  private:
   void FillPlainForms();

@@ -33,6 +33,12 @@ enum class PackedDirection {
 // writes nothing.
 using BgrToBgraRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
 using BgraToBgrRowKernel = void (*)(uint8_t* out, const uint8_t* in, int width);
+// The same moves on two rows of `width` pixels at once (in0 to out0 and in1 to out1), with the
+// bytes of the row kernel run on each; the rows must not overlap.
+using BgrToBgraRowPairKernel = void (*)(uint8_t* out0, const uint8_t* in0, uint8_t* out1, const uint8_t* in1,
+                                        int width);
+using BgraToBgrRowPairKernel = void (*)(uint8_t* out0, const uint8_t* in0, uint8_t* out1, const uint8_t* in1,
+                                        int width);
 
 // One slot of the kernel table: slot 39 holds a planar copy, the others packed conversions.
 union KernelSlot {
