@@ -130,11 +130,11 @@ void DecodeWorker::RunConversion() {
     changed_.notify_all();  // room for the next decoded picture
     Output output = std::move(staged.output);
     if (output.kind == Output::Kind::kPicture) {
-      const AVFrame& frame = *staged.picture;
+      AVFrame& frame = *staged.picture;
       output.time = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
       output.keyFrame = frame.key_frame != 0;
-      if (!convert_(staged.picture, output.bytes)) output.kind = Output::Kind::kOutOfMemory;
-      output.picture = std::move(staged.picture);
+      if (!convert_(frame, output.bytes)) output.kind = Output::Kind::kOutOfMemory;
+      staged.picture.reset();
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);

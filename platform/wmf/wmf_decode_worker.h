@@ -32,9 +32,8 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 class DecodeWorker {
  public:
-  // Turns a decoded picture into the sample's bytes and lets go of it, or keeps it in `picture`
-  // for the caller to convert; false when memory ran out.
-  using Converter = std::function<bool(FramePtr& picture, std::vector<uint8_t>& bytes)>;
+  // Turns a decoded picture into the sample's bytes; false when memory ran out.
+  using Converter = std::function<bool(const AVFrame& frame, std::vector<uint8_t>& bytes)>;
 
   // One thing the decoder answered: the result of sending a packet, a converted picture, or a
   // failure for want of memory.
@@ -44,7 +43,6 @@ class DecodeWorker {
     int64_t time = 0;            // kPicture: the decoder's best-effort time stamp
     bool keyFrame = false;       // kPicture
     std::vector<uint8_t> bytes;  // kPicture
-    FramePtr picture;            // kPicture: the picture itself when it was left unconverted
   };
 
   // A worker decoding with `context` and converting with `convert`, which it alone uses while

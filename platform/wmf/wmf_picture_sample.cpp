@@ -32,7 +32,6 @@ class PictureSample : public INSSBuffer, public IPictureBands {
   HRESULT GetBuffer(BYTE** buffer) override {
     if (!buffer) return E_INVALIDARG;
     *buffer = nullptr;
-    scaler_->NoteReadAsBgra(false);
     if (!Convert()) return E_OUTOFMEMORY;
     *buffer = bytes_.empty() ? nullptr : bytes_.data();
     return S_OK;
@@ -51,7 +50,6 @@ class PictureSample : public INSSBuffer, public IPictureBands {
     return S_OK;
   }
   HRESULT ReadBands(PictureBandReader& reader) override {
-    scaler_->NoteReadAsBgra(false);
     if (picture_ && picture_->scaler->ConvertInBands(*picture_->frame, reader)) return S_OK;
     if (!Convert()) return E_OUTOFMEMORY;
     reader.Read(bytes_.data(), Rgb24Stride(static_cast<uint32_t>(scaler_->width())), 0, scaler_->height());
@@ -60,7 +58,6 @@ class PictureSample : public INSSBuffer, public IPictureBands {
   HRESULT ReadAsBgra(uint8_t* target, ptrdiff_t stride) override {
     if (!target || (stride < 0 ? -stride : stride) < 4 * static_cast<ptrdiff_t>(scaler_->width())) return E_INVALIDARG;
     if (!picture_ || !picture_->scaler->ConvertToBgra(*picture_->frame, target, stride)) return S_FALSE;
-    scaler_->NoteReadAsBgra(true);
     return S_OK;
   }
 

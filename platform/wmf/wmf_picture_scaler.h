@@ -8,7 +8,6 @@
 // Safe to use from any thread: one conversion runs at a time.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,11 +59,6 @@ class PictureScaler {
   // written, when this picture does not convert so.
   bool ConvertToBgra(const AVFrame& frame, uint8_t* target, ptrdiff_t stride);
 
-  // How the caller took its last picture: as 32-bit pixels (true, at first) or otherwise. A
-  // path that converts ahead leaves pictures unconverted while the caller takes them so.
-  void NoteReadAsBgra(bool asBgra) { readsAsBgra_.store(asBgra, std::memory_order_relaxed); }
-  bool ReadsAsBgra() const { return readsAsBgra_.load(std::memory_order_relaxed); }
-
  private:
   // What a scaler was made for.
   struct ScalerKey {
@@ -97,7 +91,6 @@ class PictureScaler {
   const YuvRowToBgraKernel bgraRows_ = SelectedVectorYuvRowToBgra();  // null: none faster than libswscale
   std::optional<YuvToRgbFactors> factors_;  // of the scaler made for factorsKey_
   ScalerKey factorsKey_;
-  std::atomic<bool> readsAsBgra_{true};
 };
 
 // A decoded picture not converted yet, and what converts it.

@@ -58,17 +58,8 @@ void VideoDecodePath::SetDecodeAhead(bool on) { decodeAhead_ = on; }
 bool VideoDecodePath::Decode(const asf::MediaObject& object, std::vector<DecodedSample>& out) {
   if (!FitsInPacket(object)) return true;
   if (decodeAhead_ && !worker_)
-    worker_ = DecodeWorker::Start(context_, [scaler = scaler_, count = uint32_t{0}](FramePtr& picture,
-                                                                                   std::vector<uint8_t>& bytes) mutable {
-      // A picture the caller takes as 32-bit pixels is written straight from its planes on the
-      // caller's thread, which costs less than converting it ahead here; while the caller takes
-      // its pictures otherwise, one in kProbeInterval still goes unconverted, so that a change
-      // back is seen.
-      constexpr uint32_t kProbeInterval = 64;
-      if (scaler->ConvertsToBgra(*picture) && (scaler->ReadsAsBgra() || ++count % kProbeInterval == 0)) return true;
-      const bool converted = scaler->Convert(*picture, bytes);
-      picture.reset();
-      return converted;
+    worker_ = DecodeWorker::Start(context_, [scaler = scaler_](const AVFrame& frame, std::vector<uint8_t>& bytes) {
+      return scaler->Convert(frame, bytes);
     });
   if (decodeAhead_ && worker_) return DecodeAhead(object, out);
   if (worker_) {
@@ -112,11 +103,7 @@ bool VideoDecodePath::CollectFromWorker(std::vector<DecodedSample>& out) {
         break;
       }
       case DecodeWorker::Output::Kind::kPicture:
-        if (output.picture) {
-          if (!DeliverPicture(std::move(output.picture), out)) return false;
-        } else {
-          AppendSample(output.time, output.keyFrame, out).bytes = std::move(output.bytes);
-        }
+        AppendSample(output.time, output.keyFrame, out).bytes = std::move(output.bytes);
         break;
       case DecodeWorker::Output::Kind::kOutOfMemory:
         return false;

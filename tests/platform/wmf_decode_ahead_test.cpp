@@ -4,7 +4,6 @@
 // after a seek, and across switching the other stream on and off.
 #include <gtest/gtest.h>
 
-#include "wmf_picture_bands.h"
 #include "wmf_test_support.h"
 
 namespace {
@@ -93,60 +92,6 @@ TEST(WmfDecodeAhead, SwitchingTheOtherStreamOnAndOffLosesNoPicture) {
   }
   for (Sample& sample : Take(switching)) got.push_back(std::move(sample));
   ExpectSame(got, Take(inline_));
-}
-
-// The next picture of `r`, as 32-bit pixels straight from the sample when `asPixels` and its
-// sample offers that, else from its bytes; `written` tells which.
-std::vector<uint8_t> NextPicture(const Reading& r, bool asPixels, int width, int height, bool& written) {
-  ComPtr<INSSBuffer> sample;
-  QWORD time = 0, duration = 0;
-  DWORD flags = 0;
-  written = false;
-  if (r.reader->GetNextSample(r.video, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags, nullptr, nullptr) !=
-      S_OK)
-    return {};
-  ComPtr<IPictureBands> bands;
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * 4 * height);
-  if (asPixels &&
-      SUCCEEDED(sample->QueryInterface(IID_IPictureBands, reinterpret_cast<void**>(bands.ReleaseAndGetAddressOf()))) &&
-      bands->ReadAsBgra(pixels.data(), 4 * static_cast<ptrdiff_t>(width)) == S_OK) {
-    written = true;
-    return pixels;
-  }
-  BYTE* bytes = nullptr;
-  DWORD length = 0;
-  if (sample->GetBufferAndLength(&bytes, &length) != S_OK) return {};
-  return Widened(bytes, width, height);
-}
-
-// Pictures the caller takes as 32-bit pixels leave the worker unconverted and are written on
-// the caller's thread; taken by their bytes, they are converted ahead again, and taken as
-// pixels once more, they soon leave unconverted again. Every picture is the one the caller's
-// thread gives.
-TEST(WmfDecodeAhead, PicturesTakenAsPixelsAreThoseOfTheCallersThread) {
-  const std::string path = Fixture("long_gop");  // 160x120, 225 pictures
-  ASSERT_FALSE(path.empty());
-  const Reading ahead = Open(path, true), inline_ = Open(path, false);
-  ASSERT_TRUE(ahead.reader && inline_.reader);
-  constexpr int kWidth = 160, kHeight = 120;
-  int writtenAtTheEnd = 0;
-  for (int picture = 0;; ++picture) {
-    SCOPED_TRACE("picture " + std::to_string(picture));
-    const bool asPixels = picture < 20 || picture >= 110;
-    bool written = false, unused = false;
-    const std::vector<uint8_t> expected = NextPicture(inline_, false, kWidth, kHeight, unused);
-    const std::vector<uint8_t> got = NextPicture(ahead, asPixels, kWidth, kHeight, written);
-    ASSERT_TRUE(got == expected);
-    if (expected.empty()) {
-      EXPECT_GT(picture, 200);
-      break;
-    }
-    if (picture < 20) {
-      EXPECT_TRUE(written);
-    }
-    if (picture >= 200) writtenAtTheEnd += written;
-  }
-  EXPECT_GE(writtenAtTheEnd, 20);
 }
 
 // Closing and releasing a reader whose worker is decoding ahead stops the worker.
