@@ -4,6 +4,7 @@
 // chroma value, for the colour matrices and ranges decoded pictures come with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -11,12 +12,14 @@
 #include <vector>
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
 
 #include "cpu_features.h"
 #include "guarded_buffer.h"
 #include "test_seed.h"
+#include "wmf_picture_scaler.h"
 #include "wmf_swscale_factors.h"
 #include "wmf_yuv_bgra_rows.h"
 
@@ -140,6 +143,57 @@ TEST(WmfYuvBgraRows, GivesLibswscalesBytesForEveryValue) {
                    << "," << int(row[4 * x + 2]) << ", libswscale " << int(expected[3 * x]) << ","
                    << int(expected[3 * x + 1]) << "," << int(expected[3 * x + 2]);
           }
+        }
+      }
+    }
+  }
+}
+
+// The scaler writes 32-bit pixels itself only where a vector form runs and the picture is one
+// libswscale's unscaled routine serves; what it writes is its 24-bit picture widened, bottom
+// row first. With the vector forms masked off, every picture goes through libswscale.
+TEST(WmfYuvBgraRows, TheScalerWritesItsOwnPictureWidenedWhereItCan) {
+  std::mt19937 rng(TestSeed());
+  const struct {
+    int width, height;
+    bool served;  // by libswscale's unscaled routine
+  } sizes[] = {{64, 32, true}, {72, 18, true}, {66, 32, false}, {64, 31, false}};
+  for (const bool masked : {false, true}) {
+    const ScopedFeatureMask mask(masked ? 0 : -1);
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + (masked ? ", masked" : ""));
+      wmf::FramePtr frame(av_frame_alloc());
+      ASSERT_TRUE(frame);
+      frame->format = AV_PIX_FMT_YUV420P;
+      frame->width = size.width;
+      frame->height = size.height;
+      ASSERT_EQ(av_frame_get_buffer(frame.get(), 0), 0);
+      for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? size.height : (size.height + 1) / 2;
+        for (int row = 0; row < rows; ++row)
+          for (int column = 0; column < frame->linesize[plane]; ++column)
+            frame->data[plane][static_cast<size_t>(row) * frame->linesize[plane] + column] = static_cast<uint8_t>(rng());
+      }
+      wmf::PictureScaler scaler(size.width, size.height, nullptr);
+      const bool expected = size.served && !masked && wmf::SelectedVectorYuvRowToBgra() != nullptr;
+      EXPECT_EQ(scaler.ConvertsToBgra(*frame), expected);
+      const ptrdiff_t stride = 4 * static_cast<ptrdiff_t>(size.width);
+      std::vector<uint8_t> pixels(static_cast<size_t>(stride) * size.height, 0xEE);
+      EXPECT_FALSE(scaler.ConvertToBgra(*frame, pixels.data(), stride - 1));
+      EXPECT_FALSE(scaler.ConvertToBgra(*frame, nullptr, stride));
+      ASSERT_EQ(scaler.ConvertToBgra(*frame, pixels.data(), stride), expected);
+      if (!expected) {
+        EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t byte) { return byte == 0xEE; }));
+        continue;
+      }
+      std::vector<uint8_t> bytes;
+      ASSERT_TRUE(scaler.Convert(*frame, bytes));
+      const size_t rowBytes = wmf::Rgb24Stride(static_cast<uint32_t>(size.width));
+      for (int row = 0; row < size.height; ++row) {
+        for (int x = 0; x < size.width; ++x) {
+          const uint8_t* pixel = pixels.data() + static_cast<size_t>(row) * stride + 4 * x;
+          ASSERT_EQ(0, std::memcmp(pixel, bytes.data() + rowBytes * row + 3 * x, 3)) << "row " << row << ", x " << x;
+          ASSERT_EQ(pixel[3], 0);
         }
       }
     }
