@@ -56,7 +56,7 @@ class PictureSample : public INSSBuffer, public IPictureBands {
     return S_OK;
   }
   HRESULT ReadAsBgra(uint8_t* target, ptrdiff_t stride) override {
-    if (!target || (stride < 0 ? -stride : stride) < 4 * static_cast<ptrdiff_t>(scaler_->width())) return E_INVALIDARG;
+    if (!scaler_->TakesBgraRows(target, stride)) return E_INVALIDARG;
     if (!picture_ || !picture_->scaler->ConvertToBgra(*picture_->frame, target, stride)) return S_FALSE;
     return S_OK;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -157,19 +158,13 @@ bool PictureScaler::ConvertsToBgra(const AVFrame& frame) const {
   return bgraRows_ && ConvertsInOnePass(frame);
 }
 
-std::optional<YuvToRgbFactors> PictureScaler::FactorsFor(const AVFrame& frame) {
-  const ScalerKey key = KeyOf(frame, frame.height);
-  if (factors_ && factorsKey_ == key) return factors_;
-  factors_ = SwscaleYuvToRgbFactors(ScalerFor(frame, frame.height, whole_, wholeKey_));
-  factorsKey_ = key;
-  return factors_;
-}
-
 bool PictureScaler::ConvertToBgra(const AVFrame& frame, uint8_t* target, ptrdiff_t stride) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!target || !ConvertsToBgra(frame) || (stride < 0 ? -stride : stride) < 4 * static_cast<ptrdiff_t>(width_))
-    return false;
-  const std::optional<YuvToRgbFactors> factors = FactorsFor(frame);
+  if (!TakesBgraRows(target, stride) || !ConvertsToBgra(frame)) return false;
+  // The factors of the scaler that would convert the picture whole, whose colour details follow
+  // the picture's.
+  const std::optional<YuvToRgbFactors> factors =
+      SwscaleYuvToRgbFactors(ScalerFor(frame, frame.height, whole_, wholeKey_));
   if (!factors) return false;
   // Stored row 0 is the picture's bottom row; each row takes the chroma row of its own pair.
   for (int storedRow = 0; storedRow < height_; ++storedRow) {

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "wmf_buffer.h"
@@ -54,8 +53,13 @@ class PictureScaler {
 
   // True when `frame` converts straight into 32-bit pixels (ConvertToBgra).
   bool ConvertsToBgra(const AVFrame& frame) const;
+  // True when `target` can take 32-bit rows of the delivered width `stride` bytes apart: not
+  // null, and |stride| at least 4 × width.
+  bool TakesBgraRows(const uint8_t* target, ptrdiff_t stride) const {
+    return target && (stride < 0 ? -stride : stride) >= 4 * static_cast<ptrdiff_t>(width_);
+  }
   // The converted picture as 32-bit pixels, its three bytes and then 0, stored row i (row 0
-  // the bottom one) at target + i × stride, |stride| at least 4 × width. False, with nothing
+  // the bottom one) at target + i × stride, a target that TakesBgraRows. False, with nothing
   // written, when this picture does not convert so.
   bool ConvertToBgra(const AVFrame& frame, uint8_t* target, ptrdiff_t stride);
 
@@ -73,8 +77,6 @@ class PictureScaler {
   bool ConvertsInOnePass(const AVFrame& frame) const;
   // Converts `rows` source rows from stored row `firstRow` (both even) into `target`.
   void ConvertFlipped(SwsContext* scaler, const AVFrame& frame, int firstRow, int rows, uint8_t* target) const;
-  // The factors of the whole-picture scaler for `frame`'s pictures; none when there is none.
-  std::optional<YuvToRgbFactors> FactorsFor(const AVFrame& frame);
 
   const int32_t width_, height_;
   const std::shared_ptr<BufferPool> pool_;
@@ -89,8 +91,6 @@ class PictureScaler {
   std::vector<uint8_t> scratch_;  // one top-down picture, rows aligned to 64 bytes
   std::vector<uint8_t> bandBuffer_;  // one band of converted rows
   const YuvRowToBgraKernel bgraRows_ = SelectedVectorYuvRowToBgra();  // null: none faster than libswscale
-  std::optional<YuvToRgbFactors> factors_;  // of the scaler made for factorsKey_
-  ScalerKey factorsKey_;
 };
 
 // A decoded picture not converted yet, and what converts it.

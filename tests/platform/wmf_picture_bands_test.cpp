@@ -64,6 +64,26 @@ class Collected final : public wmf::PictureBandReader {
   bool broken_ = false;
 };
 
+// A reader of the file with only its video selected; null when it cannot be opened.
+ComPtr<IWMSyncReader> OpenVideoAlone(const std::string& path, WORD& video) {
+  ComPtr<IWMSyncReader> reader = OpenReader(path);
+  if (!reader) return nullptr;
+  video = StreamOfOutput(reader.Get(), OutputOfType(reader.Get(), WMMEDIATYPE_Video));
+  SelectOnly(reader.Get(), video);
+  return reader;
+}
+
+// The next picture sample of `video` and its bands; what GetNextSample answered, or
+// E_NOINTERFACE when the sample has no bands.
+HRESULT NextPicture(IWMSyncReader* reader, WORD video, ComPtr<INSSBuffer>& sample, ComPtr<IPictureBands>& bands) {
+  QWORD time = 0, duration = 0;
+  DWORD flags = 0;
+  const HRESULT hr = reader->GetNextSample(video, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags, nullptr,
+                                           nullptr);
+  if (hr != S_OK) return hr;
+  return sample->QueryInterface(IID_IPictureBands, reinterpret_cast<void**>(bands.ReleaseAndGetAddressOf()));
+}
+
 TEST(WmfPictureBands, BandsGiveTheSamplesBytes) {
   // Whether the pictures convert in more than one band: 4:2:0 pictures of whole 8-pixel groups
   // and even height do, in bands of about 96 KiB of rows (320x240: 100, 100 and 40 rows; 1080p:
@@ -79,23 +99,17 @@ TEST(WmfPictureBands, BandsGiveTheSamplesBytes) {
       const std::string path = Fixture(fixture);
       ASSERT_FALSE(path.empty());
       const OnOneCpu oneCpu;
-      const ComPtr<IWMSyncReader> reader = OpenReader(path);
+      WORD video = 0;
+      const ComPtr<IWMSyncReader> reader = OpenVideoAlone(path, video);
       ASSERT_TRUE(reader);
-      const WORD video = StreamOfOutput(reader.Get(), OutputOfType(reader.Get(), WMMEDIATYPE_Video));
-      SelectOnly(reader.Get(), video);
       size_t pictures = 0;
       for (;;) {
         ComPtr<INSSBuffer> sample;
-        QWORD time = 0, duration = 0;
-        DWORD flags = 0;
-        const HRESULT hr = reader->GetNextSample(video, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags,
-                                                 nullptr, nullptr);
+        ComPtr<IPictureBands> bands;
+        const HRESULT hr = NextPicture(reader.Get(), video, sample, bands);
         if (hr == NS_E_NO_MORE_SAMPLES) break;
         ASSERT_EQ(hr, S_OK);
         SCOPED_TRACE("picture " + std::to_string(pictures));
-        ComPtr<IPictureBands> bands;
-        ASSERT_EQ(sample->QueryInterface(IID_IPictureBands, reinterpret_cast<void**>(bands.ReleaseAndGetAddressOf())),
-                  S_OK);
         int32_t width = 0, height = 0;
         ASSERT_EQ(bands->GetPictureSize(&width, &height), S_OK);
         Collected collected(wmf::Rgb24Stride(static_cast<uint32_t>(width)), height);
@@ -134,20 +148,14 @@ TEST(WmfPictureBands, FourBytePixelsAreTheSamplesBytes) {
     const std::string path = Fixture(fixture);
     ASSERT_FALSE(path.empty());
     const OnOneCpu oneCpu;
-    const ComPtr<IWMSyncReader> reader = OpenReader(path);
+    WORD video = 0;
+    const ComPtr<IWMSyncReader> reader = OpenVideoAlone(path, video);
     ASSERT_TRUE(reader);
-    const WORD video = StreamOfOutput(reader.Get(), OutputOfType(reader.Get(), WMMEDIATYPE_Video));
-    SelectOnly(reader.Get(), video);
     for (int picture = 0; picture < 5; ++picture) {
       SCOPED_TRACE("picture " + std::to_string(picture));
       ComPtr<INSSBuffer> sample;
-      QWORD time = 0, duration = 0;
-      DWORD flags = 0;
-      ASSERT_EQ(reader->GetNextSample(video, sample.ReleaseAndGetAddressOf(), &time, &duration, &flags, nullptr, nullptr),
-                S_OK);
       ComPtr<IPictureBands> bands;
-      ASSERT_EQ(sample->QueryInterface(IID_IPictureBands, reinterpret_cast<void**>(bands.ReleaseAndGetAddressOf())),
-                S_OK);
+      ASSERT_EQ(NextPicture(reader.Get(), video, sample, bands), S_OK);
       int32_t width = 0, height = 0;
       ASSERT_EQ(bands->GetPictureSize(&width, &height), S_OK);
       const ptrdiff_t stride = 4 * static_cast<ptrdiff_t>(width);

@@ -21,6 +21,7 @@ extern "C" {
 #include "test_seed.h"
 #include "wmf_picture_scaler.h"
 #include "wmf_swscale_factors.h"
+#include "wmf_test_support.h"
 #include "wmf_yuv_bgra_rows.h"
 
 namespace {
@@ -188,14 +189,7 @@ TEST(WmfYuvBgraRows, TheScalerWritesItsOwnPictureWidenedWhereItCan) {
       }
       std::vector<uint8_t> bytes;
       ASSERT_TRUE(scaler.Convert(*frame, bytes));
-      const size_t rowBytes = wmf::Rgb24Stride(static_cast<uint32_t>(size.width));
-      for (int row = 0; row < size.height; ++row) {
-        for (int x = 0; x < size.width; ++x) {
-          const uint8_t* pixel = pixels.data() + static_cast<size_t>(row) * stride + 4 * x;
-          ASSERT_EQ(0, std::memcmp(pixel, bytes.data() + rowBytes * row + 3 * x, 3)) << "row " << row << ", x " << x;
-          ASSERT_EQ(pixel[3], 0);
-        }
-      }
+      ASSERT_TRUE(wmf_test::Widened(bytes.data(), size.width, size.height) == pixels);
     }
   }
 }
