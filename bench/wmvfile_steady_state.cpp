@@ -5,13 +5,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
-#include "asf_file.h"
-#include "wmf_codec_map.h"
-#include "wmf_decoder_context.h"
+#include "clip_decoding.h"
 #include "wmvfile_bench_client.h"
 
 namespace wmvfile_bench {
@@ -32,49 +26,11 @@ struct Pass {
   double seconds = 1e30;
 };
 
-// Every picture of the clip's video decoded and dropped: the parser's objects into libavcodec,
-// set up as the reader sets it up, on this thread.
+// Every picture of the clip's video decoded and dropped, on this thread.
 Pass DecodeOnly(const std::string& clip) {
-  Pass pass;
   const Clock::time_point start = Clock::now();
-  asf::File file;
-  if (file.Open(clip) != asf::Status::kOk) return pass;
-  const asf::Stream* video = nullptr;
-  for (const asf::Stream& stream : file.header().streams)
-    if (stream.type == asf::StreamType::kVideo && stream.video) video = &stream;
-  if (!video) return pass;
-  const asf::BitmapInfoHeader& bitmap = video->video->bitmap;
-  AVCodecContext* context = wmf::OpenDecoderContext(wmf::VideoDecoderFor(bitmap.compression), bitmap.extra,
-                                                    [&](AVCodecContext& c) {
-                                                      c.codec_tag = bitmap.compression;
-                                                      c.width = bitmap.width;
-                                                      c.height = bitmap.height;
-                                                    });
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  long pictures = 0;
-  auto receive = [&] {
-    while (avcodec_receive_frame(context, frame) == 0) {
-      ++pictures;
-      av_frame_unref(frame);
-    }
-  };
-  asf::MediaObject object;
-  while (context && packet && frame) {
-    const asf::Status status = file.ReadNext(object);
-    if (status == asf::Status::kBadPacket || status == asf::Status::kObjectTooLarge) continue;
-    if (status != asf::Status::kOk) break;
-    if (object.streamNumber != video->number || !wmf::FitsInPacket(object)) continue;
-    wmf::SendMediaObject(context, packet, object, object.keyFrame ? AV_PKT_FLAG_KEY : 0);
-    receive();
-  }
-  if (context && avcodec_send_packet(context, nullptr) == 0) receive();
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&context);
-  pass.pictures = pictures;
-  pass.seconds = Seconds(Clock::now() - start);
-  return pass;
+  const long pictures = DecodeEveryPicture(clip, [](wmf::FramePtr) {});
+  return pictures < 0 ? Pass{} : Pass{pictures, Seconds(Clock::now() - start)};
 }
 
 Pass Ours(IWMVFile* file, const std::string& clip, const SizeCase& size) {
