@@ -5,10 +5,19 @@ extern "C" {
 }
 
 #include "asf_file.h"
+#include "ffmpeg_fixtures.h"
 #include "wmf_codec_map.h"
 #include "wmf_decoder_context.h"
 
 namespace wmvfile_bench {
+
+bool MakeClip(const std::string& codec, int width, int height, const std::string& bitrate, int seconds, int frameRate,
+              const std::string& path) {
+  const std::string picture = "testsrc2=size=" + std::to_string(width) + "x" + std::to_string(height) +
+                              ":rate=" + std::to_string(frameRate);
+  return ffmpeg_fixtures::MakeMedia(
+      {"-f", "lavfi", "-i", picture, "-t", std::to_string(seconds), "-c:v", codec, "-b:v", bitrate, "-f", "asf"}, path);
+}
 
 long DecodeEveryPicture(const std::string& clip, const std::function<void(wmf::FramePtr)>& take) {
   asf::File file;

@@ -160,19 +160,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   struct ClipCase {
-    const char* size;
+    int width, height;
     const char* bitrate;
   };
-  for (const ClipCase& clipCase : {ClipCase{"1280x720", "6M"}, ClipCase{"1920x1080", "12M"}}) {
-    const std::string clip = dir.File(std::string("wmv1_") + clipCase.size + ".wmv");
-    if (!ffmpeg_fixtures::MakeMedia({"-f", "lavfi", "-i", std::string("testsrc2=size=") + clipCase.size + ":rate=25",
-                                     "-t", "8", "-c:v", "wmv1", "-b:v", clipCase.bitrate, "-f", "asf"},
-                                    clip)) {
+  for (const ClipCase& clipCase : {ClipCase{1280, 720, "6M"}, ClipCase{1920, 1080, "12M"}}) {
+    const std::string size = std::to_string(clipCase.width) + "x" + std::to_string(clipCase.height);
+    const std::string clip = dir.File("wmv1_" + size + ".wmv");
+    if (!wmvfile_bench::MakeClip("wmv1", clipCase.width, clipCase.height, clipCase.bitrate, 8, 25, clip)) {
       std::fprintf(stderr, "ffmpeg could not make %s\n", clip.c_str());
       return 1;
     }
     const double alone = BestRate(clip, -1, runs);
-    std::printf("\n%s WMV1, decoding on CPU %d: %.1f pictures/s alone (best of %d)\n", clipCase.size, kCpu, alone,
+    std::printf("\n%s WMV1, decoding on CPU %d: %.1f pictures/s alone (best of %d)\n", size.c_str(), kCpu, alone,
                 runs);
     std::printf("  %-10s %19s %14s %14s\n", "reader CPU", "round trip, ns", "pictures/s", "of alone");
     std::printf("  %-10s %9s %9s\n", "", "before", "after");

@@ -80,10 +80,7 @@ bool PrintSteadyStateRates(IWMVFile* file, const ffmpeg_fixtures::TempDir& dir, 
         const int seconds = k == 0 ? options.shortSeconds : options.longSeconds;
         clips[k] = dir.File(std::string(codec) + "_" + dimensions + "_" + std::to_string(seconds) + ".wmv");
         pictures[k] = static_cast<long>(seconds) * kFrameRate;
-        if (!ffmpeg_fixtures::MakeMedia({"-f", "lavfi", "-i",
-                                         "testsrc2=size=" + dimensions + ":rate=" + std::to_string(kFrameRate), "-t",
-                                         std::to_string(seconds), "-c:v", codec, "-b:v", size.bitrate, "-f", "asf"},
-                                        clips[k])) {
+        if (!MakeClip(codec, size.width, size.height, size.bitrate, seconds, kFrameRate, clips[k])) {
           std::fprintf(stderr, "ffmpeg could not make %s\n", clips[k].c_str());
           return false;
         }
